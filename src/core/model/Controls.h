@@ -1,0 +1,122 @@
+#pragma once
+
+#include "util/DateTime.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The main window's controls as plain data. Each control keeps what its
+// widget shows; the core's own change handlers hang on OnChange, and the
+// Qt view compares Revision after every event to know what to refresh.
+
+class TEdit {
+public:
+  const std::string &Text() const { return FText; }
+  // Cuts the text to MaxLength characters (when MaxLength > 0) and fires
+  // OnChange when the stored text changed.
+  void SetText(const std::string &text);
+
+  int MaxLength = 0;
+  bool Visible = true;
+  bool ReadOnly = false;
+  std::function<void()> OnChange;
+  std::uint64_t Revision = 0;
+
+private:
+  std::string FText;
+};
+
+// An editable combo box with a drop-down history.
+class TComboBox {
+public:
+  const std::string &Text() const { return FText; }
+  // Typed or assigned text. The selection is kept only when the text still
+  // equals the selected item; otherwise no item is selected (-1).
+  void SetText(const std::string &text);
+  int ItemIndex() const { return FItemIndex; }
+  // Selects an item (its text becomes the box's text) or none (-1).
+  void SetItemIndex(int index);
+
+  const std::vector<std::string> &Items() const { return FItems; }
+  void ClearItems();
+  void AddItem(const std::string &item);
+  void InsertItem(int index, const std::string &item);
+  void DeleteItem(int index);
+
+  // The index Load remembers for the entry marked active in the file.
+  int ActiveIndex = 0;
+  bool Visible = true;
+  std::function<void()> OnChange;
+  std::uint64_t Revision = 0;
+
+private:
+  void Changed();
+  std::string FText;
+  std::vector<std::string> FItems;
+  int FItemIndex = -1;
+};
+
+// Holds a whole date between 1 January 1980 and 31 December 2099.
+class TDatePicker {
+public:
+  TDatePicker();
+  TDateTime Date() const { return FDate; }
+  // Drops the time of day, clamps into [MinDate, MaxDate], fires OnChange
+  // when the date changed.
+  void SetDate(TDateTime date);
+
+  TDateTime MinDate;
+  TDateTime MaxDate;
+  std::function<void()> OnChange;
+  std::uint64_t Revision = 0;
+
+private:
+  TDateTime FDate;
+};
+
+// A table of text cells with fixed header row and (optionally) fixed column.
+// Cells outside the table read as the empty text; writes outside are ignored.
+class TStringGrid {
+public:
+  int RowCount() const { return static_cast<int>(FRows.size()); }
+  int ColCount() const { return FColCount; }
+  // New rows and columns start empty; removed ones lose their cells.
+  void SetRowCount(int rows);
+  void SetColCount(int cols);
+
+  const std::string &Cell(int col, int row) const;
+  void SetCell(int col, int row, const std::string &text);
+  // Exchanges the cells of columns [firstCol, ColCount) of two rows.
+  void SwapRowCells(int a, int b, int firstCol);
+
+  // The current cell; kept inside the table.
+  int Col() const { return FCol; }
+  int Row() const { return FRow; }
+  void SetCurrent(int col, int row);
+
+  std::vector<int> ColWidths;
+  int DefaultRowHeight = 18;
+  int FixedRows = 1;
+  int FixedCols = 1;
+  // The editing switch: whether the user may open a cell editor now.
+  bool Editing = true;
+  bool Visible = true;
+
+  // Bumped on every change of cells (Revision) and of the shape (Layout).
+  std::uint64_t Revision = 0;
+  std::uint64_t LayoutRevision = 0;
+
+private:
+  std::vector<std::vector<std::string>> FRows;
+  int FColCount = 0;
+  int FCol = 0;
+  int FRow = 0;
+};
+
+// A page of the page control, a label, a group or a tool button: only its
+// visibility changes at run time.
+struct TVisibility {
+  bool Visible = true;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text is UTF-8 everywhere inside the program. Code pages exist only at file
+// boundaries: project and configuration files are ISO 8859-2, carried through
+// the Windows-1250 tables below; catalogue files are Windows-1250.
+
+// UTF-8 -> Windows-1250 bytes. A character Windows-1250 cannot hold, and every
+// byte of a malformed UTF-8 sequence, becomes '?'.
+std::string Utf8ToWin1250(std::string_view utf8);
+// Windows-1250 bytes -> UTF-8. The five bytes the code page leaves undefined
+// (0x81, 0x83, 0x88, 0x90, 0x98) become U+FFFD.
+std::string Win1250ToUtf8(std::string_view bytes);
+
+// The byte maps between Windows-1250 and ISO 8859-2 used by the XML files.
+unsigned char WinToIso(unsigned char b);
+unsigned char IsoToWin(unsigned char b);
+std::string WinToIsoString(std::string_view bytes);
+std::string IsoToWinString(std::string_view bytes);
+
+// One ISO 8859-2 byte as the UTF-8 character it stands for (error messages).
+std::string IsoCharToUtf8(unsigned char b);
+
+// Number of code points of a UTF-8 text, and its first n code points.
+size_t Utf8Length(std::string_view utf8);
+std::string Utf8Left(std::string_view utf8, size_t count);

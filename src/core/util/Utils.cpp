@@ -1,0 +1,105 @@
+#include "Utils.h"
+
+#include "Numbers.h"
+
+std::string BoolToText(bool value) { return value ? "A" : "N"; }
+
+bool TextToBool(std::string_view text, bool fallback) {
+  const std::string upper = AsciiUpperCase(text);
+  static const struct {
+    const char *Word;
+    bool Value;
+  } words[] = {{"ANO", true}, {"NE", false}, {"A", true},  {"N", false},
+               {"TRUE", true}, {"FALSE", false}, {"T", true}, {"F", false}};
+  for (const auto &w : words)
+    if (upper == w.Word)
+      return w.Value;
+  return fallback;
+}
+
+int IfThenInt(bool condition, int a, int b) { return condition ? a : b; }
+
+void QuickSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap) {
+  // The right part recurses as a loop so that a sorted or all-equal range of
+  // many rows cannot exhaust the stack; the calls made stay the same.
+  while (L < R) {
+    int i = L;
+    int j = R;
+    int P = L + (R - L) / 2;
+    do {
+      while (i <= R && Less(i, P))
+        ++i;
+      while (j >= L && Less(P, j))
+        --j;
+      if (i <= j) {
+        if (i != j) {
+          Swap(i, j);
+          if (i == P)
+            P = j;
+          else if (j == P)
+            P = i;
+        }
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (L < j)
+      QuickSort(L, j, Less, Swap);
+    L = i;
+  }
+}
+
+std::string ToLocalDecimal(std::string_view text) {
+  std::string out(text);
+  const char from = DecimalSeparator() == ',' ? '.' : ',';
+  const char to = DecimalSeparator() == ',' ? ',' : '.';
+  for (char &c : out)
+    if (c == from)
+      c = to;
+  return out;
+}
+
+std::string ToPointDecimal(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c == ',')
+      c = '.';
+  return out;
+}
+
+std::string StripBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x21 && b <= 0x7F)
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string AsciiUpperCase(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string AsciiLowerCase(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+    --end;
+  return std::string(text.substr(begin, end - begin));
+}
