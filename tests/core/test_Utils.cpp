@@ -12,9 +12,9 @@ TEST(Utils, TextToBoolReadsTheEightWordsAndNothingElse) {
     const char *Text;
     bool Fallback;
     bool Expected;
-  } cases[] = {{"ano", false, true}, {"a", false, true},   {"Ne", true, false}, {"N", true, false},
-               {"TRUE", false, true}, {"false", true, false}, {"t", false, true}, {"F", true, false},
-               {" A", false, false},  {"YES", true, true},  {"YES", false, false}, {"", true, true},
+  } cases[] = {{"ano", false, true},  {"a", false, true},     {"Ne", true, false},   {"N", true, false},
+               {"TRUE", false, true}, {"false", true, false}, {"t", false, true},    {"F", true, false},
+               {" A", false, false},  {"YES", true, true},    {"YES", false, false}, {"", true, true},
                {"", false, false}};
   for (const auto &c : cases)
     EXPECT_EQ(TextToBool(c.Text, c.Fallback), c.Expected) << '"' << c.Text << '"';

@@ -51,7 +51,8 @@ TEST(juldat, SunAndHeliocentricCorrection) {
   EXPECT_NEAR(std::fmod(longitude / Deg, 360.0), 280.377, 5e-4);
 
   EXPECT_NEAR(HeliocentricCorrection(18.0, 30.0, 2453600.4), 0.0019945, 5e-8);
-  EXPECT_DOUBLE_EQ(HeliocentricCorrection(18.0, 30.0, 53600.4), HeliocentricCorrection(18.0, 30.0, 2453600.4));
+  EXPECT_DOUBLE_EQ(HeliocentricCorrection(18.0, 30.0, 53600.4),
+                   HeliocentricCorrection(18.0, 30.0, 2453600.4));
   EXPECT_NEAR(HeliocentricCorrection(0.0, 0.0, 2451545.0), -0.0010229, 5e-8);
   EXPECT_NEAR(HeliocentricCorrection(12.0, 0.0, 2451545.0), 0.0010229, 5e-8);
   EXPECT_TRUE(std::isfinite(HeliocentricCorrection(1e300, 1e300, 2451545.0)));

@@ -11,7 +11,9 @@ TDateTime JDToDateTime(double jd) {
   return jd - DateTimeJDOffset;
 }
 
-double DateTimeToJD(TDateTime t) { return t + DateTimeJDOffset; }
+double DateTimeToJD(TDateTime t) {
+  return t + DateTimeJDOffset;
+}
 
 double ArcSin(double x) {
   if (x >= 1.0)

@@ -77,7 +77,7 @@ TDatePicker::TDatePicker() {
   FDate = MinDate;
 }
 
-void TDatePicker::SetDate(TDateTime date) {
+void TDatePicker::SetDate(TDateTime date, bool notify) {
   TDateTime value = DateOf(date);
   if (!(value >= MinDate))
     value = MinDate;
@@ -87,7 +87,7 @@ void TDatePicker::SetDate(TDateTime date) {
     return;
   FDate = value;
   ++Revision;
-  if (OnChange)
+  if (notify && OnChange)
     OnChange();
 }
 

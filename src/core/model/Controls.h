@@ -63,9 +63,10 @@ class TDatePicker {
 public:
   TDatePicker();
   TDateTime Date() const { return FDate; }
-  // Drops the time of day, clamps into [MinDate, MaxDate], fires OnChange
-  // when the date changed.
-  void SetDate(TDateTime date);
+  // Drops the time of day and clamps into [MinDate, MaxDate]. Only a change
+  // made by the user (notify = true) fires OnChange, as with the platform's
+  // date picker; the program's own assignments do not.
+  void SetDate(TDateTime date, bool notify = false);
 
   TDateTime MinDate;
   TDateTime MaxDate;

@@ -66,6 +66,8 @@ public:
 
   // Today's local date (whole day).
   virtual TDateTime Today() = 0;
+  // Height in pixels of the text "Č" in the tables' font (row heights).
+  virtual int GridTextHeight() = 0;
 };
 
 // Shows the busy cursor for its lifetime, on every path out of a scope.

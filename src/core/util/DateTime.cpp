@@ -43,7 +43,9 @@ constexpr double MaxDateTime = 2958465.99999999;
 
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -58,8 +60,8 @@ bool IsValidDate(int year, int month, int day) {
 }
 
 bool IsValidTime(int hour, int minute, int second, int msec) {
-  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
-         msec >= 0 && msec < 1000;
+  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && msec >= 0 &&
+         msec < 1000;
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime &result) {
@@ -127,7 +129,9 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &msec)
   msec = parts.MSec;
 }
 
-TDateTime DateOf(TDateTime value) { return std::trunc(value); }
+TDateTime DateOf(TDateTime value) {
+  return std::trunc(value);
+}
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
   const TDateParts p = DecodeDateTime(value);

@@ -9,19 +9,27 @@ namespace {
 
 char CurrentSeparator = '.';
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsBlankOrControl(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
 
 } // namespace
 
-char DecimalSeparator() { return CurrentSeparator; }
+char DecimalSeparator() {
+  return CurrentSeparator;
+}
 
-void SetDecimalSeparator(char separator) { CurrentSeparator = separator; }
+void SetDecimalSeparator(char separator) {
+  CurrentSeparator = separator;
+}
 
 TDecimalSeparatorScope::TDecimalSeparatorScope(char separator) : Saved(CurrentSeparator) {
   CurrentSeparator = separator;
 }
 
-TDecimalSeparatorScope::~TDecimalSeparatorScope() { CurrentSeparator = Saved; }
+TDecimalSeparatorScope::~TDecimalSeparatorScope() {
+  CurrentSeparator = Saved;
+}
 
 bool TryStrToFloat(std::string_view text, double &value) {
   size_t begin = 0;
@@ -171,7 +179,9 @@ std::string FormatFloat(double value, int decimals) {
   return out;
 }
 
-std::string FormatInt(long long value) { return std::to_string(value); }
+std::string FormatInt(long long value) {
+  return std::to_string(value);
+}
 
 std::string FormatIntPadded(long long value, int digits) {
   const bool negative = value < 0;
@@ -208,6 +218,10 @@ std::int32_t RoundToInt32(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-double Trunc(double value) { return std::trunc(value); }
+double Trunc(double value) {
+  return std::trunc(value);
+}
 
-double Frac(double value) { return value - std::trunc(value); }
+double Frac(double value) {
+  return value - std::trunc(value);
+}

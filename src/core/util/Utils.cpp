@@ -2,14 +2,16 @@
 
 #include "Numbers.h"
 
-std::string BoolToText(bool value) { return value ? "A" : "N"; }
+std::string BoolToText(bool value) {
+  return value ? "A" : "N";
+}
 
 bool TextToBool(std::string_view text, bool fallback) {
   const std::string upper = AsciiUpperCase(text);
   static const struct {
     const char *Word;
     bool Value;
-  } words[] = {{"ANO", true}, {"NE", false}, {"A", true},  {"N", false},
+  } words[] = {{"ANO", true},  {"NE", false},    {"A", true}, {"N", false},
                {"TRUE", true}, {"FALSE", false}, {"T", true}, {"F", false}};
   for (const auto &w : words)
     if (upper == w.Word)
@@ -17,7 +19,9 @@ bool TextToBool(std::string_view text, bool fallback) {
   return fallback;
 }
 
-int IfThenInt(bool condition, int a, int b) { return condition ? a : b; }
+int IfThenInt(bool condition, int a, int b) {
+  return condition ? a : b;
+}
 
 void QuickSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap) {
   // The right part recurses as a loop so that a sorted or all-equal range of

@@ -1,0 +1,7 @@
+#pragma once
+
+// The state of the catalogue selection dialog.
+class TLoadKatDlg {
+public:
+  TLoadKatDlg() = default;
+};

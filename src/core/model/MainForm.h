@@ -1,0 +1,199 @@
+#pragma once
+
+#include "model/Controls.h"
+#include "model/TypClass.h"
+#include "platform/UiPort.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKonfig;
+class TKatalog;
+class TLoadKatDlg;
+class IChartCanvas;
+
+enum class TPage { FileSheet, HeadSheet, GridSheet, ImgSheet, CompSheet, FootSheet };
+enum class TTableId { Grid, Comps };
+enum class TMouseButton { Left, Right, Middle };
+enum class TKey { Enter, Delete, Other };
+
+// Where the program's files are. The application fills it from the desktop's
+// conventions; tests point it into temporary directories.
+struct TAppPaths {
+  // The directory of the program: the default project directory.
+  std::string ProgramDir;
+  // Full path of kalvorna.cfg: in the program's directory when that is
+  // writable, otherwise in the per-user configuration directory.
+  std::string ConfigFile;
+  // Directories whose "*.dat" catalogue files are read, in this order: the
+  // shipped catalogue, then the user's own catalogue directory.
+  std::vector<std::string> CatalogDirs;
+  // The writable directory of "user.dat" and "user.$$$".
+  std::string UserCatalogDir;
+  // Stands in for the drive root as the default import and export directory.
+  std::string HomeDir;
+};
+
+// The main window as data: the form state of the protocol (named fields and
+// the two tables), the document state, and every handler as a method. The
+// Qt window shows this state and forwards its events here.
+class TMainForm {
+public:
+  TMainForm(IUiPort &ui, TKonfig &config, TAppPaths paths);
+  ~TMainForm();
+  TMainForm(const TMainForm &) = delete;
+  TMainForm &operator=(const TMainForm &) = delete;
+
+  IUiPort &Ui;
+  TKonfig &Config;
+  TAppPaths Paths;
+  std::unique_ptr<TKatalog> Catalog;
+  std::unique_ptr<TLoadKatDlg> LoadKatDlg;
+
+  // --- window and pages
+  std::string Caption = "Kalvorna";
+  TPage ActivePage = TPage::FileSheet;
+  TVisibility FileSheet, HeadSheet, GridSheet, ImgSheet, CompSheet, FootSheet;
+
+  // --- header page
+  TEdit Hvezda;
+  TComboBox Pozorovatel;
+  TComboBox Bydliste;
+  TComboBox Stanoviste;
+  TComboBox Pristroj;
+  TComboBox Zvetseni;
+  TComboBox Kamera;
+  TComboBox Filtr;
+  TDatePicker Datum;
+  TComboBox Podminky;
+  TVisibility Katalog; // the group "Katalogové údaje" with the catalogue buttons
+  TEdit RA;
+  TEdit DEC;
+  TEdit Min;
+  TEdit PER;
+  // Labels that follow the visibility of their fields.
+  TVisibility LabelKamera, LabelFiltr, LabelZvetseni, LabelMAPKA, LabelMinHelKor, LabelMinJDhel;
+
+  // --- table, chart and comparison pages
+  TStringGrid Grid;
+  TStringGrid Comps;
+  TVisibility ToolButton8;  // import
+  TVisibility ToolButton12; // export
+
+  // --- closing page
+  TComboBox MAPKA;
+  TEdit Pocet;
+  TEdit Sestupnych;
+  TEdit MinDT;
+  TEdit MinJDGeo;
+  TEdit MinHelKor;
+  TEdit MinJDhel;
+
+  // --- private state of the window
+  std::string FileName;
+  std::unique_ptr<TFormular> Formular;
+  bool Modified = false;
+  bool Updating = false;
+  double MinimumJD = 0.0;
+  double HelCorrection = 0.0;
+  double MinimumHJD = 0.0;
+  bool EnterPressed = false;
+  // Drag state of the chart.
+  int Dragging = 0;
+  int DragStartX = 0;
+  int DragStartY = 0;
+  double DragStartJD = 0.0;
+
+  // --- start-up, view and document commands
+  void FormCreate(const std::vector<std::string> &arguments);
+  void UpdateView();
+  void ContChange();
+  void HvezdaChange();
+  void PagesChange(TPage page);
+  void FootSheetEnter();
+  void NewBtnClick();
+  void OpenBtnClick();
+  void SaveBtnClick();
+  void SaveAsBtnClick();
+  void PrintBtnClick();
+  void HelpBtnClick();
+  void AboutBtnClick();
+  bool QuerySave();
+  std::string DefaultFileName();
+  bool FormCloseQuery();
+  void FormClose();
+  // F1 or the title bar's help button on the main window.
+  void ContextHelp();
+  int ActiveHelpContext() const;
+
+  // --- project files
+  void LoadProject(const std::string &fileName);
+  void SaveProject(const std::string &fileName);
+  void DetectKind(TXMLParser &sender, const std::string &name, const TAttrList &attributes);
+  void SetComboText(TComboBox &combo, const std::string &text);
+
+  // --- moment of minimum
+  double GetRA();
+  double GetDEC();
+  double GetM0();
+  double GetPER();
+  void UpdateMinimum();
+  void ToolButton10Click();
+  // step: -10, -1, +1 or +10 minutes.
+  void ToolButton4Click(int step);
+  void DatumChange();
+  void Button1Click();
+
+  // --- chart
+  void GraphPaint(IChartCanvas &canvas);
+  void GraphMouseDown(TMouseButton button, int x, int y);
+  void GraphMouseMove(int x, int y);
+  void GraphMouseUp(TMouseButton button, int x, int y);
+
+  // --- table editing
+  void ToolButton5Click();
+  void ToolButton6Click();
+  void ToolButton14Click();
+  void ToolButton7Click();
+  void ToolButton13Click();
+  bool CompareRows(int a, int b);
+  void SwapRows(int a, int b);
+  void SortGridByTime();
+  // Whether a cell of Grid may be selected (always; it also sets the
+  // editing switch through the protocol).
+  bool GridSelectCell(int col, int row);
+  // A committed edit of a Grid cell: the text is stored, then the row is
+  // processed. Called once per committed edit, never per keystroke.
+  void GridSetEditText(int col, int row, const std::string &text);
+  void GridEnter();
+  void GridKeyDown(TTableId table, TKey key);
+  bool CompsSelectCell(int col, int row);
+  void CompsSetEditText(int col, int row, const std::string &text);
+
+  // --- import and export
+  void ToolButton8Click();
+  void ToolButton12Click();
+
+  // --- catalogue
+  void LoadKatClick();
+  void SaveKatClick();
+  void DelKatClick();
+
+  // Replaces the protocol object (the old one is released first).
+  void SetFormular(std::unique_ptr<TFormular> formular);
+};
+
+// Keeps Updating set for its lifetime and restores the previous value on
+// every path out of a scope.
+class TUpdatingGuard {
+public:
+  explicit TUpdatingGuard(TMainForm &form) : Form(form), Saved(form.Updating) { Form.Updating = true; }
+  ~TUpdatingGuard() { Form.Updating = Saved; }
+  TUpdatingGuard(const TUpdatingGuard &) = delete;
+  TUpdatingGuard &operator=(const TUpdatingGuard &) = delete;
+
+private:
+  TMainForm &Form;
+  bool Saved;
+};

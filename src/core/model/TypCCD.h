@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/TypClass.h"
+
+// A CCD protocol: times as Julian Dates, brightness as differential
+// magnitudes, and a phase for every row from the catalogue elements.
+class TFormularCCD final : public TFormular {
+public:
+  explicit TFormularCCD(TMainForm &form);
+
+  TProtocolKind Kind() const override { return TProtocolKind::CCD; }
+
+  bool GetTime(int row, double &jd) override;
+  bool GetMagnitude(int row, double &value, TMagnitudeMark &mark) override;
+  void ReadElement(TXMLParser &sender, const std::string &name, const TAttrList &attributes) override;
+  void ReadText(TXMLParser &sender, const std::string &text) override;
+  void Clear() override;
+  void ClearTable() override;
+  void SaveToStream(std::string &out) override;
+  void GridCellSelected(int col, int row) override;
+  void PaintChart(IChartCanvas &canvas) override;
+  void ImportFile(const std::string &fileName) override;
+  void RecalculateAll() override;
+  void RowChanged(int row) override;
+  void ExportFile(int index, const std::string &fileName) override;
+  void GridEnterKey() override;
+  void Print(TPrintEngine &engine) override;
+
+  // Layout state of the printed protocol.
+  std::int32_t TableTop = 0;
+  std::int32_t RowLimit = 0;
+
+private:
+  void PrintHeaderBlock(TPrintEngine &engine);
+  void PrintMinimumBlock(TPrintEngine &engine);
+  void PrintTableHeader(TPrintEngine &engine);
+  void PrintChart(TPrintEngine &engine);
+};

@@ -1,0 +1,5 @@
+#include "model/TypCCD.h"
+
+// Built by the chart and printing work.
+void TFormularCCD::PaintChart(IChartCanvas &) {}
+void TFormularCCD::Print(TPrintEngine &) {}

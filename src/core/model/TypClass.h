@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMainForm;
+class TXMLParser;
+class TPrintEngine;
+class IChartCanvas;
+
+using TAttrList = std::vector<std::string>;
+
+// Qualifies a brightness value read from a row: 0 none, 1 a leading "<"
+// (fainter than the value), 2 a leading ">" (brighter), 3 a trailing ":"
+// (uncertain).
+using TMagnitudeMark = std::uint8_t;
+constexpr TMagnitudeMark mmNone = 0;
+constexpr TMagnitudeMark mmFainter = 1;
+constexpr TMagnitudeMark mmBrighter = 2;
+constexpr TMagnitudeMark mmUncertain = 3;
+
+enum class TProtocolKind { Visual, CCD };
+
+// The kind codes of the configuration and project files.
+constexpr const char *KindCodeVisual = "VIZUALNI";
+constexpr const char *KindCodeCCD = "CCD";
+
+// The protocol object: the behaviour that depends on the kind of protocol.
+// It holds almost no data; its operations read and write the form state of
+// the main window it belongs to.
+class TFormular {
+public:
+  explicit TFormular(TMainForm &form);
+  virtual ~TFormular();
+  TFormular(const TFormular &) = delete;
+  TFormular &operator=(const TFormular &) = delete;
+
+  virtual TProtocolKind Kind() const = 0;
+
+  virtual bool GetTime(int row, double &jd) = 0;
+  virtual bool GetMagnitude(int row, double &value, TMagnitudeMark &mark) = 0;
+  virtual void ReadElement(TXMLParser &sender, const std::string &name, const TAttrList &attributes) = 0;
+  virtual void ReadText(TXMLParser &sender, const std::string &text) = 0;
+  virtual void Clear();
+  virtual void ClearTable() = 0;
+  // Appends the whole project file, as bytes, to out.
+  virtual void SaveToStream(std::string &out) = 0;
+  virtual void GridCellSelected(int col, int row);
+  virtual void CompsCellSelected(int col, int row);
+  virtual void CountEstimates();
+  virtual void CountDescending();
+  virtual void PaintChart(IChartCanvas &canvas) = 0;
+  virtual void ImportFile(const std::string &fileName);
+  virtual void RecalculateAll();
+  virtual void RowChanged(int row);
+  virtual void ExportFile(int index, const std::string &fileName) = 0;
+  virtual void GridEnterKey();
+  virtual void Print(TPrintEngine &engine) = 0;
+
+  // Creates a protocol of a kind; its Clear has reset the form state.
+  static std::unique_ptr<TFormular> Create(TProtocolKind kind, TMainForm &form);
+
+  std::string CurrentElement;
+  int NextRow = 1;
+  int NextCompRow = 1;
+
+protected:
+  // The common part of Clear: fields reset for every kind.
+  void ClearBase();
+  // Appends one empty, numbered row to Grid.
+  void AppendGridRow();
+
+  TMainForm &Form;
+};
