@@ -1,0 +1,146 @@
+#pragma once
+
+#include "util/Error.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's own small XML layer for the project and configuration files.
+// It reads and writes exactly the subset those files use: an XML declaration,
+// elements with double-quoted attributes, text and the five predefined entity
+// references. Comments, DOCTYPE, CDATA and numeric character references are
+// syntax errors, and end tags are not matched against start tags: old files
+// must load, and load the same way, so the reader accepts neither more nor less.
+//
+// The files are ISO 8859-2. Inside, the reader gathers Windows-1250 bytes and
+// hands them to its callbacks as UTF-8; the writer takes UTF-8 and puts out
+// ISO 8859-2.
+
+class TXMLParser;
+
+// One attribute per entry, in document order: "NAME=value" (the name folded
+// to upper case, the value in UTF-8).
+using TAttrList = std::vector<std::string>;
+
+// A byte the reader does not accept. The message is "Line:Column Chybný znak"
+// followed by the byte between double quotes.
+class EXMLError : public EKalvornaError {
+public:
+  EXMLError(int line, int column, unsigned char byte);
+  EXMLError(const TXMLParser &parser, unsigned char byte);
+
+  int Line;
+  int Column;
+  unsigned char Char; // the offending byte as read from the file
+};
+
+class TXMLParser {
+public:
+  // Takes the whole source (the raw bytes of the file).
+  explicit TXMLParser(std::string source);
+
+  TXMLParser(const TXMLParser &) = delete;
+  TXMLParser &operator=(const TXMLParser &) = delete;
+
+  // Runs over the whole source, firing the callbacks. Ends silently at the end
+  // of the source whatever is unfinished; raises EXMLError at the first byte
+  // it does not accept. An exception from a callback ends the parse and
+  // passes through unchanged. The state and the line counters are set only
+  // by the constructor: one parser reads one file once.
+  void Parse();
+
+  // Position of the byte read last (1-based; the column counts the line end
+  // that started the line, so the first byte of the first line is column 2).
+  int Line() const { return FLine; }
+  int Column() const { return FColumn; }
+
+  // Read at the moment an event fires, so a handler may replace them while
+  // the parse runs; an empty one is not called. The attribute list is valid
+  // only during the call.
+  std::function<void(TXMLParser &sender, const std::string &name, const TAttrList &attributes)> OnElement;
+  std::function<void(TXMLParser &sender, const std::string &name)> OnEndElement;
+  std::function<void(TXMLParser &sender, const std::string &text)> OnText;
+
+private:
+  enum class TState {
+    Text,
+    TagOpen,
+    TagOpenBlank,
+    ElementName,
+    InTag,
+    AttributeName,
+    AfterAttributeName,
+    BeforeValue,
+    Value,
+    ValueEntityStart,
+    ValueEntity,
+    AfterValue,
+    EmptyEnd,
+    EndTagStart,
+    EndTagName,
+    AfterEndTagName,
+    TextEntityStart,
+    TextEntity,
+    Instruction,
+    InstructionEnd,
+  };
+
+  void Step(unsigned char b);
+  void CountLine(unsigned char b);
+  [[noreturn]] void Fail(unsigned char b) const;
+  void FireElement();
+  void FireEndElement();
+  void FireText();
+
+  std::string FSource;
+  std::size_t FPosition = 0;
+  TState FState = TState::Text;
+  unsigned char FPrevious = 0;
+  int FLine = 1;
+  int FColumn = 1;
+
+  // Buffers hold Windows-1250 bytes; names are ASCII.
+  std::string FEntityName;
+  std::string FElementName;
+  std::string FAttributeName;
+  std::string FAttributeValue;
+  std::string FText;
+  TAttrList FAttributes;
+};
+
+// The replacement of a predefined entity (name already folded to upper case):
+// LT, GT, AMP, APOS, QUOT. Any other name gives the empty text.
+std::string EntityValue(std::string_view name);
+
+// Attribute lookup: the name without regard to ASCII letter case, the first
+// matching entry wins, the value is everything after its first "=".
+std::string GetAttrStr(const TAttrList &attributes, std::string_view name, const std::string &fallback);
+// A decimal integer (optional sign, surrounding blanks allowed); a missing
+// name or any other value gives the fallback.
+int GetAttrInt(const TAttrList &attributes, std::string_view name, int fallback);
+// The yes/no words of TextToBool; a missing name or another word gives the
+// fallback.
+bool GetAttrBool(const TAttrList &attributes, std::string_view name, bool fallback);
+
+// Writer. Each function appends bytes to out. Texts and attribute values are
+// UTF-8 and go out as ISO 8859-2, escaped (a character Windows-1250 cannot
+// hold becomes "?"). Element names are written in lower case, attribute names
+// as passed; every tag ends its line with CR LF. Names must consist of
+// 0-9, A-Z, a-z and "_" or the file cannot be read back.
+
+// Escapes the five XML special characters of an already converted byte text.
+std::string XmlEscape(std::string_view bytes);
+
+void WriteXmlHeader(std::string &out);
+void WriteStartTag(std::string &out, std::string_view name);
+void WriteAttr(std::string &out, std::string_view name, std::string_view value);
+void WriteIntAttr(std::string &out, std::string_view name, long long value);
+void WriteBoolAttr(std::string &out, std::string_view name, bool value);
+void EndStartTag(std::string &out, bool empty);
+void WriteTag(std::string &out, std::string_view name, bool empty);
+void WriteEndTag(std::string &out, std::string_view name);
+void WriteTextLine(std::string &out, std::string_view text);
+void WriteTextElement(std::string &out, std::string_view name, std::string_view text);

@@ -1,0 +1,241 @@
+#include "util/FileIO.h"
+
+#include "util/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path U8(const std::string &utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Str(const fs::path &path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A fresh directory per test, removed with everything in it afterwards.
+class FileIO : public testing::Test {
+protected:
+  void SetUp() override {
+    std::random_device device;
+    Dir = fs::temp_directory_path() / ("kalvorna-fileio-" + std::to_string(device()));
+    fs::create_directories(Dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(Dir, ec);
+  }
+
+  std::string PathOf(const std::string &name) const { return Str(Dir) + "/" + name; }
+
+  void Put(const std::string &name, const std::string &bytes) const {
+    std::ofstream(U8(PathOf(name)), std::ios::binary) << bytes;
+  }
+
+  // Every entry of the directory by name, to see what a save leaves behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(Dir))
+      names.push_back(Str(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path Dir;
+};
+
+std::string Binary() {
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i)
+    bytes.push_back(static_cast<char>(i * 7 % 256));
+  return bytes;
+}
+
+TEST_F(FileIO, WriteAndReadRoundTrip) {
+  // A non-ASCII name, every byte value, more than one read buffer.
+  const std::string path = PathOf("protokol Žluťoučký.xml");
+  const std::string bytes = Binary();
+  WriteFileAtomic(path, bytes);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"protokol Žluťoučký.xml"});
+
+  WriteFileAtomic(path, "short\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "short\r\n");
+  WriteFileAtomic(path, "");
+  EXPECT_EQ(ReadFileBytes(path), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"protokol Žluťoučký.xml"});
+}
+
+TEST_F(FileIO, ReplacingKeepsPermissions) {
+  const std::string path = PathOf("private.cfg");
+  Put("private.cfg", "old");
+  fs::permissions(U8(path), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  WriteFileAtomic(path, "new");
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_EQ(fs::status(U8(path)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FileIO, ReadErrors) {
+  const std::string missing = PathOf("missing.xml");
+  try {
+    ReadFileBytes(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError &e) {
+    EXPECT_EQ(std::string(e.what()), "Soubor \"" + missing + "\" nelze otevřít.");
+  }
+  EXPECT_THROW(ReadFileBytes(Str(Dir)), EInOutError);
+}
+
+TEST_F(FileIO, FailedWriteLeavesTheOldFile) {
+  const std::string path = PathOf("user.dat");
+  const std::string old = "old contents\r\n";
+  Put("user.dat", old);
+  const std::string bytes = Binary();
+  for (const long long limit : {0LL, 1LL, 4096LL, 65536LL, static_cast<long long>(bytes.size()), 1LL << 40}) {
+    {
+      const TFileFaultScope fault(limit);
+      try {
+        WriteFileAtomic(path, bytes);
+        ADD_FAILURE() << "no error at " << limit;
+      } catch (const EInOutError &e) {
+        EXPECT_EQ(std::string(e.what()), "Soubor \"" + path + "\" nelze uložit.");
+      }
+    }
+    EXPECT_EQ(ReadFileBytes(path), old) << limit;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"user.dat"}) << limit;
+  }
+  // The scope restored the hook: the next save goes through.
+  EXPECT_EQ(TFileFaults::FailWriteAfterBytes, -1);
+  WriteFileAtomic(path, bytes);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+TEST_F(FileIO, FailedFirstWriteCreatesNothing) {
+  const TFileFaultScope fault(3);
+  EXPECT_THROW(WriteFileAtomic(PathOf("new.xml"), "abcdef"), EInOutError);
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(FileIO, TargetThatIsADirectory) {
+  fs::create_directory(Dir / "sub");
+  Put("sub/keep.txt", "keep");
+  EXPECT_THROW(WriteFileAtomic(PathOf("sub"), "data"), EInOutError);
+  EXPECT_TRUE(DirectoryExists(PathOf("sub")));
+  EXPECT_EQ(ReadFileBytes(PathOf("sub/keep.txt")), "keep");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+  // An empty directory is not replaced either.
+  fs::create_directory(Dir / "empty");
+  EXPECT_THROW(WriteFileAtomic(PathOf("empty"), "data"), EInOutError);
+  EXPECT_TRUE(DirectoryExists(PathOf("empty")));
+  EXPECT_THROW(WriteFileAtomic(Str(Dir) + "/", "data"), EInOutError);
+  EXPECT_THROW(WriteFileAtomic(PathOf("no/such/dir.xml"), "data"), EInOutError);
+}
+
+TEST_F(FileIO, DirectoryWithoutWritePermission) {
+  const fs::path locked = Dir / "locked";
+  fs::create_directory(locked);
+  Put("locked/kalvorna.cfg", "old");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  {
+    // Permissions do not bind a privileged user; there is nothing to test then.
+    std::ofstream probe(locked / "probe");
+    if (probe.is_open()) {
+      probe.close();
+      fs::remove(locked / "probe");
+      GTEST_SKIP() << "the directory is writable despite its permissions";
+    }
+  }
+  const std::string path = Str(locked / "kalvorna.cfg");
+  EXPECT_THROW(WriteFileAtomic(path, "new"), EInOutError);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_FALSE(RenameFile(path, Str(locked / "other.cfg")));
+  EXPECT_FALSE(DeleteFile(path));
+  EXPECT_TRUE(FileExists(path));
+}
+
+TEST_F(FileIO, ExistenceListingDeletingRenaming) {
+  Put("b.dat", "");
+  Put("A.DAT", "");
+  Put("c.Dat", "");
+  Put("notes.txt", "");
+  Put("dat", "");
+  fs::create_directory(Dir / "dir.dat");
+  EXPECT_EQ(ListFiles(Str(Dir), ".dat"),
+            (std::vector<std::string>{PathOf("A.DAT"), PathOf("b.dat"), PathOf("c.Dat")}));
+  EXPECT_EQ(ListFiles(Str(Dir), ".TXT"), std::vector<std::string>{PathOf("notes.txt")});
+  EXPECT_TRUE(ListFiles(PathOf("missing"), ".dat").empty());
+
+  EXPECT_TRUE(FileExists(PathOf("b.dat")));
+  EXPECT_FALSE(FileExists(PathOf("dir.dat")));
+  EXPECT_FALSE(FileExists(PathOf("missing")));
+  EXPECT_TRUE(DirectoryExists(PathOf("dir.dat")));
+  EXPECT_FALSE(DirectoryExists(PathOf("b.dat")));
+
+  EXPECT_FALSE(RenameFile(PathOf("b.dat"), PathOf("A.DAT"))); // never replaces
+  EXPECT_TRUE(RenameFile(PathOf("b.dat"), PathOf("user.$$$")));
+  EXPECT_FALSE(FileExists(PathOf("b.dat")));
+  EXPECT_TRUE(FileExists(PathOf("user.$$$")));
+  EXPECT_FALSE(RenameFile(PathOf("missing"), PathOf("x")));
+
+  EXPECT_TRUE(DeleteFile(PathOf("user.$$$")));
+  EXPECT_FALSE(DeleteFile(PathOf("user.$$$")));
+  EXPECT_FALSE(DeleteFile(PathOf("dir.dat")));
+  EXPECT_TRUE(DirectoryExists(PathOf("dir.dat")));
+}
+
+TEST(FileIOPaths, Pieces) {
+  const struct {
+    const char *Path;
+    const char *Dir;
+    const char *Name;
+  } cases[] = {
+      {"/home/pozorovatel/rz cas.xml", "/home/pozorovatel", "rz cas.xml"},
+      {"/kalvorna.cfg", "/", "kalvorna.cfg"},
+      {"user.dat", "", "user.dat"},
+      {"data/", "data", ""},
+      {"", "", ""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(ExtractFileDir(c.Path), c.Dir) << c.Path;
+    EXPECT_EQ(ExtractFileName(c.Path), c.Name) << c.Path;
+  }
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/home/x"), "/home/x/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/home/x/"), "/home/x/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "");
+}
+
+TEST(FileIOLines, SplitLines) {
+  using TLines = std::vector<std::string>;
+  const struct {
+    std::string Bytes;
+    TLines Lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\r\n", {"a"}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\rb\r\n", {"a\rb"}},
+      {"a\r", {"a\r"}},
+      {"a\r\r\nb", {"a\r", "b"}},
+      {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(SplitLines(c.Bytes), c.Lines) << testing::PrintToString(c.Bytes);
+  }
+}
+
+} // namespace
