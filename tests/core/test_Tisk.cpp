@@ -260,6 +260,37 @@ TEST_F(PrintEngineTest, OperationsWithoutACurrentBoxDoNothing) {
   EXPECT_TRUE(image.Texts.empty());
 }
 
+TEST_F(PrintEngineTest, ExtremeCoordinatesSaturateInsteadOfOverflowing) {
+  ProtocolPage();
+  constexpr std::int32_t big = INT32_MAX;
+  Engine.MoveBy(big, big);
+  Engine.MoveBy(big, big);
+  EXPECT_EQ(Engine.X, big);
+  Engine.WriteText("x");
+  Engine.Ellipse(big, big, true);
+  Engine.LineRel(INT32_MIN, INT32_MIN, big);
+  Engine.SetPosition(0, INT32_MIN, INT32_MIN);
+  Engine.BeginFrame(big, big);
+  Engine.MoveBy(INT32_MIN, 0);
+  Engine.MoveBy(INT32_MIN, 0);
+  EXPECT_EQ(Engine.X, INT32_MIN);
+  Engine.SetAlignment(AlignCenter);
+  Engine.WriteText("y");
+  Engine.Ellipse(big, 1, false);
+  Engine.BeginTable(AlignCenter, big, big);
+  Engine.AddColumn(big, AlignRight);
+  Engine.AddRule(big);
+  Engine.BeginCell(3);
+  Engine.WriteText("z");
+  Engine.EndTable();
+  Engine.EndFrame();
+  TFakePageImage image(600);
+  Engine.DrawPage(1, image);
+  TFakePrinter printer(600, 600, big, big);
+  Engine.Print(0, 0, printer);
+  EXPECT_EQ(printer.Events.back(), "EndJob");
+}
+
 // ---------------------------------------------------------------- text ---
 
 TEST_F(PrintEngineTest, MeasuringUsesTheEngineFontOnTheMeasuringSurface) {

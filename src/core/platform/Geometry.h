@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // A rectangle (Left, Top, Right, Bottom), y growing downward. The page layout
@@ -12,9 +13,15 @@ struct TRect {
   std::int32_t Right = 0;
   std::int32_t Bottom = 0;
 
-  std::int32_t Width() const { return Right - Left; }
-  std::int32_t Height() const { return Bottom - Top; }
+  // Saturated: the difference of two int32 coordinates may not fit in one.
+  std::int32_t Width() const { return Span(Left, Right); }
+  std::int32_t Height() const { return Span(Top, Bottom); }
   bool operator==(const TRect &) const = default;
+
+private:
+  static std::int32_t Span(std::int32_t from, std::int32_t to) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{to} - from, INT32_MIN, INT32_MAX));
+  }
 };
 
 struct TSize {
