@@ -61,6 +61,26 @@ void TXMLParser::Parse() {
   // The bound is re-read every round: the position is a member, and nothing a
   // callback does can move it past the end of the source.
   while (FPosition < FSource.size()) {
+    // Runs of plain printable ASCII inside text or a value are taken whole:
+    // they only append and advance the column, byte for byte as Step would.
+    if (FState == TState::Text || FState == TState::Value) {
+      const char quote = FState == TState::Value ? '"' : '<';
+      const size_t start = FPosition;
+      size_t end = start;
+      while (end < FSource.size()) {
+        const auto c = static_cast<unsigned char>(FSource[end]);
+        if (c < 0x20 || c >= 0x80 || c == '<' || c == '&' || c == static_cast<unsigned char>(quote))
+          break;
+        ++end;
+      }
+      if (end > start) {
+        (FState == TState::Text ? FText : FAttributeValue).append(FSource, start, end - start);
+        FColumn += static_cast<int>(end - start);
+        FPrevious = static_cast<unsigned char>(FSource[end - 1]);
+        FPosition = end;
+        continue;
+      }
+    }
     const auto b = static_cast<unsigned char>(FSource[FPosition++]);
     CountLine(b);
     Step(b);
