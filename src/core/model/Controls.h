@@ -98,6 +98,9 @@ public:
   void SetCurrent(int col, int row);
 
   std::vector<int> ColWidths;
+  // Client width in pixels; the view keeps it current. The last column of
+  // a freshly laid-out table takes what the other columns leave.
+  int Width = 660;
   int DefaultRowHeight = 18;
   int FixedRows = 1;
   int FixedCols = 1;

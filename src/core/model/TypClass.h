@@ -71,6 +71,9 @@ protected:
   void ClearBase();
   // Appends one empty, numbered row to Grid.
   void AppendGridRow();
+  // A brightness text with at most one mark: a leading "<" or ">", else a
+  // trailing ":". False when the rest is not a number (value is then 0).
+  static bool ReadMarkedValue(const std::string &text, double &value, TMagnitudeMark &mark);
 
   TMainForm &Form;
 };

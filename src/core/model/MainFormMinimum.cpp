@@ -1,0 +1,122 @@
+#include "model/MainForm.h"
+
+#include "astro/juldat.h"
+#include "util/CodePage.h"
+#include "util/DateTime.h"
+#include "util/Numbers.h"
+#include "util/Utils.h"
+
+#include <string>
+
+namespace {
+
+// The integer in characters [first, first + count) of a catalogue field
+// (1-based, counted in the field's Windows-1250 form); 0 when it is not one.
+int FieldInt(const std::string &bytes, size_t first, size_t count) {
+  if (first - 1 >= bytes.size())
+    return 0;
+  return StrToIntDef(Trim(std::string_view(bytes).substr(first - 1, count)), 0);
+}
+
+double FieldNumber(const std::string &text) {
+  double value = 0.0;
+  return TryStrToFloat(ToLocalDecimal(text), value) ? value : 0.0;
+}
+
+} // namespace
+
+double TMainForm::GetRA() {
+  // "hhmmss.s": the tenths of a second are ignored.
+  const std::string s = Utf8ToWin1250(ToLocalDecimal(RA.Text()));
+  return FieldInt(s, 1, 2) + FieldInt(s, 3, 2) / 60.0 + FieldInt(s, 5, 2) / 3600.0;
+}
+
+double TMainForm::GetDEC() {
+  // "+ddmmss": the first character is always taken as the sign.
+  const std::string s = Utf8ToWin1250(ToLocalDecimal(DEC.Text()));
+  const double degrees = FieldInt(s, 2, 2) + FieldInt(s, 4, 2) / 60.0 + FieldInt(s, 6, 2) / 3600.0;
+  return !s.empty() && s[0] == '-' ? -degrees : degrees;
+}
+
+double TMainForm::GetM0() {
+  double value = FieldNumber(Min.Text());
+  if (value > 0 && value < ReducedJDLimit)
+    value += ReducedJDOffset;
+  return value;
+}
+
+double TMainForm::GetPER() {
+  return FieldNumber(PER.Text());
+}
+
+void TMainForm::UpdateMinimum() {
+  MinDT.SetText(FormatDateTime("d. m. yyyy hh:nn ", JDToDateTime(MinimumJD)));
+  MinJDGeo.SetText(FormatFloat(MinimumJD, 4));
+  // Heliocentric values need the star's coordinates, which only the
+  // catalogue group of a CCD protocol holds.
+  const bool heliocentric = Katalog.Visible;
+  MinHelKor.Visible = heliocentric;
+  MinJDhel.Visible = heliocentric;
+  LabelMinHelKor.Visible = heliocentric;
+  LabelMinJDhel.Visible = heliocentric;
+  if (!heliocentric)
+    return;
+  HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), MinimumJD);
+  MinimumHJD = MinimumJD + HelCorrection;
+  MinHelKor.SetText(FormatFloat(HelCorrection, 4));
+  MinJDhel.SetText(FormatFloat(MinimumHJD, 4));
+}
+
+void TMainForm::ToolButton10Click() {
+  std::string text = FormatDateTime("hh:nn", JDToDateTime(MinimumJD));
+  if (!Ui.EnterQuery("Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru nebo čas "
+                     "ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)",
+                     text))
+    return;
+  double a = -1.0;
+  if (!TryStrToFloat(ToLocalDecimal(text), a))
+    a = -1.0;
+  if (a > 240000.0) {
+    MinimumJD = a;
+  } else if (a > 50000.0) {
+    MinimumJD = a + ReducedJDOffset;
+  } else if (a > 0.0 && a < 1.0) {
+    // A fraction of the Julian day that begins at noon of the evening date.
+    MinimumJD = Trunc(DateTimeToJD(Datum.Date())) + a + 1.0;
+  } else {
+    // A time of day; an unreadable one raises and leaves the moment alone.
+    const double t = StrToTime(text);
+    const TDateTime date = DateOf(Datum.Date()) + (t >= 0.5 ? 0.0 : 1.0);
+    MinimumJD = DateTimeToJD(date + t);
+  }
+  UpdateMinimum();
+  Modified = true;
+  if (Formular)
+    Formular->CountEstimates();
+  Ui.RepaintChart();
+}
+
+void TMainForm::ToolButton4Click(int step) {
+  // The minute of the Julian day, counted from noon UT. Moving back past
+  // noon goes on into the previous day; moving forward past the next noon
+  // wraps to the start of the same Julian day.
+  const std::int64_t minute = RoundHalfEven(Frac(MinimumJD) * 1440.0);
+  MinimumJD = Trunc(MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0);
+  if (Formular)
+    Formular->CountEstimates();
+  UpdateMinimum();
+  Modified = true;
+  Ui.RepaintChart();
+}
+
+void TMainForm::DatumChange() {
+  // Same time of night, on the night that begins on the new evening.
+  MinimumJD = Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(MinimumJD);
+  UpdateMinimum();
+}
+
+void TMainForm::Button1Click() {
+  if (Formular)
+    Formular->CountDescending();
+  Modified = true;
+}

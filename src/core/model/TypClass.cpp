@@ -1,0 +1,100 @@
+#include "model/TypClass.h"
+
+#include "astro/juldat.h"
+#include "model/MainForm.h"
+#include "model/TypCCD.h"
+#include "model/TypVis.h"
+#include "util/Numbers.h"
+#include "util/Utils.h"
+
+TFormular::TFormular(TMainForm &form) : Form(form) {}
+
+TFormular::~TFormular() = default;
+
+std::unique_ptr<TFormular> TFormular::Create(TProtocolKind kind, TMainForm &form) {
+  if (kind == TProtocolKind::CCD)
+    return std::make_unique<TFormularCCD>(form);
+  return std::make_unique<TFormularVis>(form);
+}
+
+void TFormular::Clear() {
+  ClearBase();
+}
+
+void TFormular::ClearBase() {
+  Form.FileName.clear();
+  Form.Hvezda.SetText("");
+  Form.MAPKA.SetText("");
+  Form.RA.SetText("000000.0");
+  Form.DEC.SetText("+000000");
+  Form.Min.SetText("");
+  Form.PER.SetText("");
+  Form.Sestupnych.SetText("0");
+  // 0 h UT of the day after the evening: the middle of the observing night.
+  Form.MinimumJD = Trunc(DateTimeToJD(Form.Datum.Date() + 1)) + 0.5;
+  NextRow = 1;
+  NextCompRow = 1;
+}
+
+void TFormular::AppendGridRow() {
+  TStringGrid &grid = Form.Grid;
+  const int row = grid.RowCount();
+  grid.SetRowCount(row + 1);
+  grid.SetCell(0, row, FormatInt(row));
+  for (int col = 1; col < grid.ColCount(); ++col)
+    grid.SetCell(col, row, "");
+}
+
+bool TFormular::ReadMarkedValue(const std::string &text, double &value, TMagnitudeMark &mark) {
+  std::string s = ToLocalDecimal(text);
+  mark = mmNone;
+  if (!s.empty() && s.front() == '<') {
+    s.erase(0, 1);
+    mark = mmFainter;
+  } else if (!s.empty() && s.front() == '>') {
+    s.erase(0, 1);
+    mark = mmBrighter;
+  } else if (!s.empty() && s.back() == ':') {
+    s.pop_back();
+    mark = mmUncertain;
+  }
+  value = 0.0;
+  return TryStrToFloat(s, value);
+}
+
+void TFormular::GridCellSelected(int, int) {}
+
+void TFormular::CompsCellSelected(int, int) {}
+
+void TFormular::CountEstimates() {
+  const TStringGrid &grid = Form.Grid;
+  long long count = 0;
+  for (int row = 1; row < grid.RowCount(); ++row)
+    if (!grid.Cell(1, row).empty() && !grid.Cell(2, row).empty())
+      ++count;
+  Form.Pocet.SetText(FormatInt(count));
+}
+
+void TFormular::CountDescending() {
+  long long count = 0;
+  for (int row = 1; row < Form.Grid.RowCount(); ++row) {
+    double jd = 0.0;
+    double value = 0.0;
+    TMagnitudeMark mark = mmNone;
+    if (GetTime(row, jd) && GetMagnitude(row, value, mark) && jd < Form.MinimumJD)
+      ++count;
+  }
+  Form.Sestupnych.SetText(FormatInt(count));
+}
+
+void TFormular::ImportFile(const std::string &) {}
+
+void TFormular::RecalculateAll() {}
+
+void TFormular::RowChanged(int row) {
+  // Committing an edit in the last row always leaves an empty row below.
+  if (row == Form.Grid.RowCount() - 1)
+    AppendGridRow();
+}
+
+void TFormular::GridEnterKey() {}

@@ -1,0 +1,176 @@
+#include "FakeUi.h"
+
+#include "util/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The evening of all these cases is 14 March 2005; a new protocol puts the
+// minimum at midnight, JD 2453444.5.
+
+TEST(MainFormMinimum, EnteredMomentsAreJulianDatesFractionsOrTimesOfDay) {
+  struct Case {
+    const char *Answer;
+    double Expected;
+  } cases[] = {
+      {"2452123.4567", 2452123.4567},
+      {"52123.4567", 2452123.4567},
+      {"52123,4567", 2452123.4567},
+      {"0.4567", 2453444.4567},
+      {"22:52", 2453444.452778},
+      {"01:30", 2453444.5625},
+      {"12", 2453444.0},
+      {"0", 2453444.5},
+      {"1", 2453444.541667},
+      {" 22:52 ", 2453444.452778},
+      {"240000", 2640000.0},
+      {"240001", 240001.0},
+      {"300000", 300000.0},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::Visual);
+    f.SetColumn(1, {"21:00", "21:10"});
+    f.SetColumn(2, {"a1v1b", "a1v1b"});
+    f.Ui.QueryAnswers.push_back({true, c.Answer});
+    f.Form.ToolButton10Click();
+    EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.Answer;
+    EXPECT_TRUE(f.Form.Modified) << c.Answer;
+    EXPECT_EQ(f.Ui.Repaints, 1) << c.Answer;
+    EXPECT_EQ(f.Form.Pocet.Text(), "2") << c.Answer;
+  }
+}
+
+TEST(MainFormMinimum, EnteringShowsTheDerivedTexts) {
+  TFormFixture f(TProtocolKind::Visual);
+  f.Ui.QueryAnswers.push_back({true, "0.4567"});
+  f.Form.ToolButton10Click();
+  ASSERT_EQ(f.Ui.Queries.size(), 1u);
+  EXPECT_EQ(f.Ui.Queries[0].first,
+            "Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru "
+            "nebo čas ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)");
+  EXPECT_EQ(f.Ui.Queries[0].second, "00:00");
+  EXPECT_EQ(f.Form.MinDT.Text(), "14. 3. 2005 22:57 ");
+  EXPECT_EQ(f.Form.MinJDGeo.Text(), "2453444,4567");
+
+  // The next question offers the moment just entered.
+  f.Form.ToolButton10Click();
+  EXPECT_EQ(f.Ui.Queries[1].second, "22:57");
+}
+
+TEST(MainFormMinimum, AnUnreadableOrCancelledEntryChangesNothing) {
+  for (const char *answer : {"50000", "5000", "22.52", "abc", "", "-1", "24:00"}) {
+    TFormFixture f(TProtocolKind::Visual);
+    f.Ui.QueryAnswers.push_back({true, answer});
+    EXPECT_THROW(f.Form.ToolButton10Click(), EConvertError) << answer;
+    EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.5) << answer;
+    EXPECT_FALSE(f.Form.Modified) << answer;
+    EXPECT_EQ(f.Ui.Repaints, 0) << answer;
+  }
+  TFormFixture f(TProtocolKind::Visual);
+  f.Ui.QueryAnswers.push_back({false, "22:52"});
+  f.Form.ToolButton10Click();
+  EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.5);
+  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_EQ(f.Ui.Repaints, 0);
+}
+
+TEST(MainFormMinimum, MinuteButtonsSnapAndWrapInsideTheJulianDay) {
+  struct Case {
+    double From;
+    int Step;
+    double Expected;
+  } cases[] = {
+      {2453444.4567, -10, 2453444.450000},
+      {2453444.4567, +1, 2453444.457639},
+      {2453444.4567, -1, 2453444.456250},
+      {2453444.4567, +10, 2453444.463889},
+      // Forward past the next noon wraps to the start of the same day ...
+      {2453444.9995, +1, 2453444.0},
+      // ... back past noon goes on into the previous day.
+      {2453444.0005, -10, 2453443.99375},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD);
+    f.Form.MinimumJD = c.From;
+    f.Form.ToolButton4Click(c.Step);
+    EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.From << " " << c.Step;
+    EXPECT_TRUE(f.Form.Modified);
+    EXPECT_EQ(f.Ui.Repaints, 1);
+    EXPECT_EQ(f.Form.Pocet.Text(), "0");
+    EXPECT_FALSE(f.Form.MinJDhel.Text().empty());
+  }
+}
+
+TEST(MainFormMinimum, ChangingTheEveningKeepsTheTimeOfNight) {
+  TFormFixture f(TProtocolKind::Visual);
+  f.Form.MinimumJD = 2453444.4567;
+  // The program's own assignment of the date does not move the moment.
+  f.Form.Datum.SetDate(EncodeDate(2005, 3, 18));
+  EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.4567);
+  f.Form.Datum.SetDate(EncodeDate(2005, 3, 20), true);
+  EXPECT_NEAR(f.Form.MinimumJD, 2453450.4567, 1e-9);
+  EXPECT_EQ(f.Form.MinDT.Text(), "20. 3. 2005 22:57 ");
+  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_EQ(f.Ui.Repaints, 0);
+}
+
+TEST(MainFormMinimum, HeliocentricValuesOnlyForTheCatalogueKind) {
+  TFormFixture ccd(TProtocolKind::CCD);
+  ccd.Form.RA.SetText("180000.0");
+  ccd.Form.DEC.SetText("+300000");
+  ccd.Form.MinimumJD = 2453600.4;
+  ccd.Form.UpdateMinimum();
+  EXPECT_NEAR(ccd.Form.HelCorrection, 0.0019945, 1e-7);
+  EXPECT_DOUBLE_EQ(ccd.Form.MinimumHJD, ccd.Form.MinimumJD + ccd.Form.HelCorrection);
+  EXPECT_EQ(ccd.Form.MinHelKor.Text(), "0,0020");
+  EXPECT_EQ(ccd.Form.MinJDhel.Text(), "2453600,4020");
+  EXPECT_TRUE(ccd.Form.MinHelKor.Visible);
+  EXPECT_TRUE(ccd.Form.LabelMinJDhel.Visible);
+
+  TFormFixture vis(TProtocolKind::Visual);
+  vis.Form.MinHelKor.SetText("0,0001");
+  vis.Form.HelCorrection = 0.0001;
+  vis.Form.UpdateMinimum();
+  EXPECT_EQ(vis.Form.MinDT.Text(), "15. 3. 2005 00:00 ");
+  EXPECT_EQ(vis.Form.MinJDGeo.Text(), "2453444,5000");
+  EXPECT_FALSE(vis.Form.MinHelKor.Visible);
+  EXPECT_FALSE(vis.Form.MinJDhel.Visible);
+  EXPECT_FALSE(vis.Form.LabelMinHelKor.Visible);
+  EXPECT_FALSE(vis.Form.LabelMinJDhel.Visible);
+  EXPECT_EQ(vis.Form.MinHelKor.Text(), "0,0001");
+  EXPECT_DOUBLE_EQ(vis.Form.HelCorrection, 0.0001);
+}
+
+TEST(MainFormMinimum, CatalogueFieldsAreReadAtFixedCharacterPositions) {
+  struct Case {
+    const char *Text;
+    double Expected;
+  } ra[] = {{"183000.9", 18.5}, {"000000.0", 0}, {"", 0}, {"18", 18}, {"1830xx", 18.5}, {"ř83000", 0.5}},
+    dec[] = {{"-053000", -5.5},
+             {"+053000", 5.5},
+             {"x053000", 5.5},
+             {"203015", 3 + 1 / 60.0 + 5 / 3600.0},
+             {"", 0},
+             // One character of the code page each: seconds still at 6-7.
+             {"+05ř000", 5.0}},
+    m0[] = {{"53444,123", 2453444.123}, {"2453444.5", 2453444.5}, {"0", 0}, {"abc", 0}, {"-5", -5}, {"", 0}},
+    per[] = {{"0.5", 0.5}, {"1,19", 1.19}, {"abc", 0}, {"", 0}};
+  TFormFixture f(TProtocolKind::CCD);
+  for (const auto &c : ra) {
+    f.Form.RA.SetText(c.Text);
+    EXPECT_NEAR(f.Form.GetRA(), c.Expected, 1e-9) << c.Text;
+  }
+  for (const auto &c : dec) {
+    f.Form.DEC.SetText(c.Text);
+    EXPECT_NEAR(f.Form.GetDEC(), c.Expected, 1e-9) << c.Text;
+  }
+  for (const auto &c : m0) {
+    f.Form.Min.SetText(c.Text);
+    EXPECT_NEAR(f.Form.GetM0(), c.Expected, 1e-7) << c.Text;
+  }
+  for (const auto &c : per) {
+    f.Form.PER.SetText(c.Text);
+    EXPECT_NEAR(f.Form.GetPER(), c.Expected, 1e-12) << c.Text;
+  }
+}
