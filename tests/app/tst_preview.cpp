@@ -1,0 +1,105 @@
+#include "NahledDlg.h"
+#include "QtPrintSurface.h"
+#include "print/Tisk.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Three pages, each with its number in the middle.
+void LayOutThreePages(TPrintEngine &engine) {
+  engine.Header.Enabled = false;
+  engine.BeginDocument();
+  for (int page = 1; page <= 3; ++page) {
+    if (page > 1)
+      engine.NewPage();
+    engine.Font.Name = "Arial CE";
+    engine.Font.Size = 20;
+    engine.SetPosition(4, 0, 0);
+    engine.WriteText("Stránka " + std::to_string(page));
+  }
+}
+
+int PdfPageCount(const QString &fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray bytes = file.readAll();
+  return static_cast<int>(
+      QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+  Q_OBJECT
+
+private slots:
+  void pagesWithButtonsCaptionAndKeys() {
+    TQtMeasureSurface measure;
+    TPrintEngine engine(measure);
+    LayOutThreePages(engine);
+    TNahledDlg dialog(engine, QStringLiteral("rzcas050512"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Ukázka před tiskem (strana 1)"));
+    QVERIFY(!dialog.PrevBtn()->isEnabled());
+    QVERIFY(dialog.NextBtn()->isEnabled());
+    QVERIFY(dialog.TiskBtn()->isEnabled());
+    // An A4 page at the screen's resolution, at its true size.
+    QCOMPARE(dialog.PageLabel()->size(), QSize(794, 1123));
+
+    QTest::keyClick(dialog.TiskBtn(), Qt::Key_PageDown);
+    QTest::keyClick(dialog.TiskBtn(), Qt::Key_PageDown);
+    QCOMPARE(dialog.State().PageNo(), 3);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Ukázka před tiskem (strana 3)"));
+    QVERIFY(!dialog.NextBtn()->isEnabled());
+    QVERIFY(dialog.PrevBtn()->isEnabled());
+    QTest::keyClick(dialog.TiskBtn(), Qt::Key_PageDown);
+    QCOMPARE(dialog.State().PageNo(), 3);
+    QTest::keyClick(dialog.TiskBtn(), Qt::Key_PageUp);
+    QCOMPARE(dialog.State().PageNo(), 2);
+  }
+
+  void printsARangeToAPdfPrinter() {
+    QTemporaryDir dir;
+    TQtMeasureSurface measure;
+    TPrintEngine engine(measure);
+    LayOutThreePages(engine);
+    TNahledDlg dialog(engine, QStringLiteral("x"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString out = dir.filePath(QStringLiteral("range.pdf"));
+    printer.setOutputFileName(out);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    TPrintDialogPages answer = dialog.State().PrintDialogSetup();
+    answer.AllPages = false;
+    answer.FromPage = 2;
+    answer.ToPage = 3;
+    dialog.PrintPages(answer, printer);
+    QCOMPARE(PdfPageCount(out), 2);
+  }
+
+  void writesAllPagesToPdfAndKeepsTheOldFileOnFailure() {
+    QTemporaryDir dir;
+    TQtMeasureSurface measure;
+    TPrintEngine engine(measure);
+    LayOutThreePages(engine);
+    const QString out = dir.filePath(QStringLiteral("all.pdf"));
+    WritePdf(engine, out);
+    QCOMPARE(PdfPageCount(out), 3);
+    // A target in a directory that does not exist cannot be written.
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             WritePdf(engine, dir.filePath(QStringLiteral("no/such/dir/x.pdf"))));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("all.pdf")});
+  }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
