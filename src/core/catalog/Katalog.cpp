@@ -1,0 +1,545 @@
+#include "catalog/Katalog.h"
+
+#include "util/CodePage.h"
+#include "util/Error.h"
+#include "util/FileIO.h"
+#include "util/Numbers.h"
+#include "util/Utils.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <unordered_set>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view UserFileName = "user.dat";
+constexpr std::string_view TempFileName = "user.$$$";
+
+fs::path ToPath(const std::string &utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Columns first..last (counted from 1, inclusive) of a line; a window that
+// runs past the end of the line gives what is there.
+std::string_view Window(std::string_view line, size_t first, size_t last) {
+  if (first > line.size())
+    return {};
+  return line.substr(first - 1, last - first + 1);
+}
+
+// Blanks and control characters cut from both ends, without a copy.
+std::string_view TrimView(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+    --end;
+  return text.substr(begin, end - begin);
+}
+
+// The name of a catalogue line: columns 2-14, trimmed, still in Windows-1250.
+std::string_view RawName(std::string_view line) {
+  return TrimView(Window(line, 2, 14));
+}
+
+std::string Field(std::string_view line, size_t first, size_t last) {
+  return Win1250ToUtf8(TrimView(Window(line, first, last)));
+}
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualsAsciiUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size())
+    return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (AsciiUpper(text[i]) != upper[i])
+      return false;
+  return true;
+}
+
+// The lower-case partner of every upper-case letter of Windows-1250, as
+// Unicode code points (all of them lie below U+0180).
+class TCaseFold {
+public:
+  TCaseFold() {
+    for (char32_t c = 0; c < Lower.size(); ++c)
+      Lower[c] = c;
+    for (char32_t c = 'A'; c <= 'Z'; ++c)
+      Lower[c] = c - 'A' + 'a';
+    // Upper/lower byte pairs of the code page: Š Ś Ť Ž Ź Ł Ą Ş Ż Ľ and the
+    // block 0xC0-0xDE with its partners 0x20 higher (× and ÷ are no letters).
+    std::vector<std::pair<unsigned char, unsigned char>> pairs = {
+        {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F},
+        {0xA3, 0xB3}, {0xA5, 0xB9}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xBC, 0xBE},
+    };
+    for (unsigned b = 0xC0; b <= 0xDE; ++b)
+      if (b != 0xD7)
+        pairs.emplace_back(static_cast<unsigned char>(b), static_cast<unsigned char>(b + 0x20));
+    for (const auto &[upper, lower] : pairs) {
+      const char32_t u = Decode(Win1250ToUtf8(std::string(1, static_cast<char>(upper))));
+      const char32_t l = Decode(Win1250ToUtf8(std::string(1, static_cast<char>(lower))));
+      if (u < Lower.size())
+        Lower[u] = l;
+    }
+  }
+
+  // The name with every letter of the code page in lower case; everything
+  // else (malformed bytes included) is kept as it is.
+  std::string Fold(std::string_view utf8) const {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      if (b < 0x80) {
+        out.push_back(static_cast<char>(Lower[b]));
+      } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size() &&
+                 (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+        const char32_t cp =
+            (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+        const char32_t folded = cp < Lower.size() ? Lower[cp] : cp;
+        out.push_back(static_cast<char>(0xC0 | (folded >> 6)));
+        out.push_back(static_cast<char>(0x80 | (folded & 0x3F)));
+        ++i;
+      } else {
+        out.push_back(static_cast<char>(b));
+      }
+    }
+    return out;
+  }
+
+private:
+  static char32_t Decode(const std::string &utf8) {
+    if (utf8.size() == 1)
+      return static_cast<unsigned char>(utf8[0]);
+    if (utf8.size() == 2)
+      return (static_cast<char32_t>(utf8[0] & 0x1F) << 6) | (utf8[1] & 0x3F);
+    return 0xFFFD;
+  }
+
+  std::array<char32_t, 0x180> Lower{};
+};
+
+const TCaseFold &CaseFold() {
+  static const TCaseFold fold;
+  return fold;
+}
+
+// A name of at least five characters whose fourth character from the end is
+// a blank or a colon ends in a constellation code ("RZ Cas": code "Cas",
+// stem "RZ").
+struct TNameParts {
+  bool HasCode = false;
+  std::string_view Code;
+  std::string_view Stem;
+};
+
+TNameParts SplitName(std::string_view name) {
+  // Start of the fourth code point from the end.
+  size_t pos = name.size();
+  for (int count = 0; count < 4; ++count) {
+    if (pos == 0)
+      return {};
+    --pos;
+    while (pos > 0 && (static_cast<unsigned char>(name[pos]) & 0xC0) == 0x80)
+      --pos;
+  }
+  if (pos == 0 || (name[pos] != ' ' && name[pos] != ':'))
+    return {};
+  return {true, name.substr(pos + 1), name.substr(0, pos)};
+}
+
+// Whether StripBlanks(text) equals stripped, without building the copy.
+bool StrippedEquals(std::string_view text, std::string_view stripped) {
+  size_t j = 0;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x21 || b > 0x7F)
+      continue;
+    if (j == stripped.size() || stripped[j] != c)
+      return false;
+    ++j;
+  }
+  return j == stripped.size();
+}
+
+bool HasColon(std::string_view name) {
+  return name.find(':') != std::string_view::npos;
+}
+
+// Calls f for every line of a file's bytes: a line ends at LF or CR LF.
+template <typename F> void ForEachLine(std::string_view bytes, F &&f) {
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t lf = bytes.find('\n', start);
+    size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    if (end > start && bytes[end - 1] == '\r')
+      --end;
+    f(bytes.substr(start, end - start));
+    if (lf == std::string_view::npos)
+      break;
+    start = lf + 1;
+  }
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  return path;
+}
+
+// A directory in a form that lets the same directory be recognised when it
+// is named twice in different ways.
+std::string DirectoryKey(const std::string &directory) {
+  std::error_code ec;
+  fs::path path = fs::weakly_canonical(ToPath(directory), ec);
+  if (ec)
+    path = ToPath(directory).lexically_normal();
+  const std::u8string text = path.generic_u8string();
+  return WithoutTrailingSeparator(std::string(text.begin(), text.end()));
+}
+
+enum class TWriteResult { Ok, CannotCreate, CannotWrite };
+
+} // namespace
+
+// --- TKatZaznam
+
+TKatZaznam::TKatZaznam(std::string_view line) {
+  ParseLine(line);
+}
+
+void TKatZaznam::ParseLine(std::string_view line) {
+  // Three column layouts are in use. The program's own lines put the
+  // decimal point of "hhmmss.s" into column 34 (or a blank there for a
+  // six-character RA); the older layouts have the declination's first digit
+  // there and differ in where M0 starts, which column 41 tells.
+  const auto column = [&](size_t c) { return c <= line.size() ? line[c - 1] : '\0'; };
+  const char c34 = column(34);
+  if (c34 == '.' || c34 == ' ') {
+    RA = Field(line, 28, 35);
+    DEC = Field(line, 37, 43);
+    M0 = Field(line, 46, 56);
+    PER = Field(line, 58, 68);
+  } else if (column(41) == ' ') {
+    RA = Field(line, 24, 31);
+    DEC = Field(line, 33, 39);
+    M0 = Field(line, 42, 52);
+    PER = Field(line, 54, 64);
+  } else {
+    RA = Field(line, 24, 31);
+    DEC = Field(line, 33, 39);
+    M0 = Field(line, 41, 51);
+    PER = Field(line, 53, 64);
+  }
+  const char separator = DecimalSeparator();
+  for (std::string *value : {&M0, &PER})
+    for (char &c : *value)
+      if (c == '.')
+        c = separator;
+}
+
+// --- TKatalog
+
+TKatalog::TKatalog(std::vector<std::string> catalogDirs, std::string userDir)
+    : FCatalogDirs(std::move(catalogDirs)), FDirectory(WithoutTrailingSeparator(std::move(userDir))) {
+  FUserFile = IncludeTrailingPathDelimiter(FDirectory) + std::string(UserFileName);
+  FTempFile = IncludeTrailingPathDelimiter(FDirectory) + std::string(TempFileName);
+}
+
+std::vector<std::string> TKatalog::CatalogFiles() const {
+  // The file system lists a directory in no useful order; reading in a fixed
+  // order makes clear whose values win when several files hold a star: the
+  // user catalogues come after every other file, the user's own at the very
+  // end.
+  const std::string userKey = DirectoryKey(FDirectory);
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> files;
+  std::vector<std::string> userFiles;
+  for (const std::string &directory : FCatalogDirs) {
+    const std::string key = DirectoryKey(directory);
+    if (!seen.insert(key).second)
+      continue;
+    for (std::string &file : ListFiles(directory, ".dat")) {
+      if (ExtractFileName(file) != UserFileName)
+        files.push_back(std::move(file));
+      else if (key != userKey)
+        userFiles.push_back(std::move(file));
+    }
+  }
+  files.insert(files.end(), userFiles.begin(), userFiles.end());
+  if (FileExists(FUserFile))
+    files.push_back(FUserFile);
+  return files;
+}
+
+void TKatalog::LoadFiles() {
+  FRecords.clear();
+  FIndex.clear();
+  for (const std::string &file : CatalogFiles()) {
+    std::string bytes;
+    try {
+      bytes = ReadFileBytes(file);
+    } catch (const EKalvornaError &) {
+      continue; // an unreadable file is left out; the others still count
+    }
+    AddFileBytes(bytes);
+  }
+}
+
+void TKatalog::AddFileBytes(std::string_view bytes) {
+  const TCaseFold &fold = CaseFold();
+  ForEachLine(bytes, [&](std::string_view line) {
+    // Star lines start with a blank; headings and remarks start in column 1.
+    if (line.empty() || line[0] != ' ' || line.substr(0, 6) == " NAZEV")
+      return;
+    const std::string_view raw = RawName(line);
+    if (raw.empty())
+      return; // a blank line carries no star
+    std::string name = Win1250ToUtf8(raw);
+    const auto [it, inserted] = FIndex.try_emplace(fold.Fold(name), FRecords.size());
+    if (inserted)
+      FRecords.push_back({std::move(name), TKatZaznam(line)});
+    else
+      FRecords[it->second].Record.ParseLine(line);
+  });
+}
+
+const TKatEntry *TKatalog::Find(const std::string &name) const {
+  const auto it = FIndex.find(CaseFold().Fold(name));
+  return it == FIndex.end() ? nullptr : &FRecords[it->second];
+}
+
+void TKatalog::RebuildIndex() {
+  FIndex.clear();
+  const TCaseFold &fold = CaseFold();
+  for (size_t i = 0; i < FRecords.size(); ++i)
+    FIndex.emplace(fold.Fold(FRecords[i].Name), i);
+}
+
+void TKatalog::Lookup(const std::string &name, std::string &ra, std::string &dec, std::string &m0,
+                      std::string &per) const {
+  if (const TKatEntry *entry = Find(name)) {
+    ra = entry->Record.RA;
+    dec = entry->Record.DEC;
+    m0 = entry->Record.M0;
+    per = entry->Record.PER;
+  } else {
+    ra = "000000.0";
+    dec = "+000000";
+    m0 = "52000,0";
+    per = "1,5";
+  }
+}
+
+std::string TKatalog::FormatRecord(const std::string &name, const std::string &ra, const std::string &dec,
+                                   const std::string &m0, const std::string &per) {
+  // Only the lengths of RA and DEC are checked, not their digits.
+  if (Utf8Length(ra) < 6)
+    throw EKalvornaError("Chyba v zápisu rektascenze.");
+  if (Utf8Length(dec) < 7)
+    throw EKalvornaError("Chyba v zápisu deklinace.");
+  double value = 0;
+  if (!TryStrToFloat(ToLocalDecimal(m0), value))
+    value = -1;
+  if (value < 0)
+    throw EKalvornaError("Chyba v zápisu základního minima.");
+  if (!TryStrToFloat(ToLocalDecimal(per), value))
+    value = 0;
+  if (!(value > 0))
+    throw EKalvornaError("Chyba v zápisu periody.");
+
+  // " %-13s             %-8s %-8s %-11s %-11s" over Windows-1250 bytes: the
+  // widths are minimums, a longer value pushes the later columns right.
+  std::string line = " ";
+  const auto append = [&line](const std::string &utf8, size_t width) {
+    const std::string bytes = Utf8ToWin1250(utf8);
+    line += bytes;
+    if (bytes.size() < width)
+      line.append(width - bytes.size(), ' ');
+  };
+  append(name, 13);
+  line.append(13, ' ');
+  append(ra, 8);
+  line += ' ';
+  append(dec, 8);
+  line += ' ';
+  append(ToPointDecimal(m0), 11);
+  line += ' ';
+  append(ToPointDecimal(per), 11);
+  return line;
+}
+
+namespace {
+
+// Writes the lines, each ended by CR LF, into the temporary file and moves
+// it over the user catalogue in one rename, so that there is never a moment
+// without "user.dat": a failure at any step leaves the old file as it was.
+TWriteResult WriteThroughTemp(const std::string &tempFile, const std::string &userFile,
+                              const std::vector<std::string_view> &lines) {
+  const fs::path temp = ToPath(tempFile);
+  const fs::path target = ToPath(userFile);
+  std::error_code ec;
+  const fs::path directory = target.parent_path();
+  if (!directory.empty() && !fs::is_directory(directory, ec))
+    fs::create_directories(directory, ec);
+
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  if (!out.is_open())
+    return TWriteResult::CannotCreate;
+  for (const std::string_view line : lines) {
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.write("\r\n", 2);
+  }
+  out.close();
+  if (!out) {
+    fs::remove(temp, ec);
+    return TWriteResult::CannotWrite;
+  }
+  // A catalogue the user made private stays private.
+  const fs::file_status old = fs::status(target, ec);
+  if (!ec && fs::is_regular_file(old))
+    fs::permissions(temp, old.permissions(), fs::perm_options::replace, ec);
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return TWriteResult::CannotWrite;
+  }
+  return TWriteResult::Ok;
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string &path) {
+  throw EInOutError("Soubor \"" + path + "\" nelze vytvořit.");
+}
+
+[[noreturn]] void ThrowCannotSave(const std::string &path) {
+  throw EInOutError("Soubor \"" + path + "\" nelze uložit.");
+}
+
+} // namespace
+
+bool TKatalog::SaveRecord(const std::string &name, const std::string &ra, const std::string &dec,
+                          const std::string &m0, const std::string &per) {
+  std::string line;
+  try {
+    line = FormatRecord(name, ra, dec, m0, per);
+  } catch (const EKalvornaError &) {
+    return false;
+  }
+  // Records follows at once only for a name it already holds; a new name
+  // enters with the next LoadFiles.
+  if (const TKatEntry *entry = Find(name)) {
+    TKatZaznam &record = FRecords[static_cast<size_t>(entry - FRecords.data())].Record;
+    record.RA = ra;
+    record.DEC = dec;
+    record.M0 = m0;
+    record.PER = per;
+  }
+
+  if (!FileExists(FUserFile))
+    return WriteThroughTemp(FTempFile, FUserFile, {Heading, line}) == TWriteResult::Ok;
+
+  const std::string old = ReadFileBytes(FUserFile);
+  const std::string wanted = AsciiUpperCase(Utf8ToWin1250(name));
+  std::vector<std::string_view> lines;
+  bool replaced = false;
+  ForEachLine(old, [&](std::string_view existing) {
+    if (EqualsAsciiUpper(RawName(existing), wanted)) {
+      lines.push_back(line);
+      replaced = true;
+    } else {
+      lines.push_back(existing);
+    }
+  });
+  if (!replaced)
+    lines.push_back(line);
+  switch (WriteThroughTemp(FTempFile, FUserFile, lines)) {
+  case TWriteResult::Ok:
+    return true;
+  case TWriteResult::CannotCreate:
+    ThrowCannotCreate(FTempFile);
+  case TWriteResult::CannotWrite:
+    break;
+  }
+  return false;
+}
+
+bool TKatalog::DeleteRecord(const std::string &name) {
+  if (!FileExists(FUserFile))
+    return false;
+  const std::string old = ReadFileBytes(FUserFile);
+  const std::string wanted = AsciiUpperCase(Utf8ToWin1250(name));
+  std::vector<std::string_view> lines;
+  bool removed = false;
+  ForEachLine(old, [&](std::string_view existing) {
+    if (EqualsAsciiUpper(RawName(existing), wanted))
+      removed = true;
+    else
+      lines.push_back(existing);
+  });
+  switch (WriteThroughTemp(FTempFile, FUserFile, lines)) {
+  case TWriteResult::Ok:
+    break;
+  case TWriteResult::CannotCreate:
+    ThrowCannotCreate(FTempFile);
+  case TWriteResult::CannotWrite:
+    ThrowCannotSave(FUserFile);
+  }
+  if (!removed)
+    return false;
+  // Another catalogue file may hold the star too; it comes back, with that
+  // file's values, at the next LoadFiles.
+  if (const TKatEntry *entry = Find(name)) {
+    FRecords.erase(FRecords.begin() + (entry - FRecords.data()));
+    RebuildIndex();
+  }
+  return true;
+}
+
+int TKatalog::FillConstellations(std::vector<std::string> &target, const std::string &current) const {
+  const TNameParts wanted = SplitName(current);
+  target.clear();
+  std::unordered_set<std::string> held; // codes in ASCII upper case
+  int found = -1;
+  for (const TKatEntry &entry : FRecords) {
+    const TNameParts parts = SplitName(entry.Name);
+    if (!parts.HasCode || !held.insert(AsciiUpperCase(parts.Code)).second)
+      continue;
+    target.emplace_back(parts.Code);
+    if (found < 0 && wanted.HasCode && parts.Code == wanted.Code)
+      found = static_cast<int>(target.size()) - 1;
+  }
+  target.emplace_back(Others);
+  if (found >= 0)
+    return found;
+  return current.empty() ? 0 : static_cast<int>(target.size()) - 1;
+}
+
+int TKatalog::FillStars(std::vector<std::string> &target, const std::string &constellation,
+                        const std::string &current) const {
+  const TNameParts currentParts = SplitName(current);
+  const bool currentColon = HasColon(current);
+  const std::string stem = StripBlanks(currentParts.HasCode ? currentParts.Stem : std::string_view(current));
+  // A code has three characters; "OSTATNÍ" and the empty text stand for the
+  // names without one.
+  const bool byCode = Utf8Length(constellation) == 3;
+
+  target.clear();
+  int result = -1;
+  for (const TKatEntry &entry : FRecords) {
+    const TNameParts parts = SplitName(entry.Name);
+    if (parts.HasCode != byCode || (byCode && parts.Code != constellation))
+      continue;
+    target.push_back(entry.Name);
+    const std::string_view own = parts.HasCode ? parts.Stem : std::string_view(entry.Name);
+    if (StrippedEquals(own, stem) && HasColon(entry.Name) == currentColon)
+      result = static_cast<int>(target.size()) - 1;
+  }
+  return result;
+}
