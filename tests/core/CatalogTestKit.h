@@ -1,0 +1,119 @@
+#pragma once
+// Shared by the catalogue tests: a scratch directory per test and a small
+// scripted user-interface port.
+
+#include "platform/UiPort.h"
+#include "util/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace catalogtest {
+
+inline std::filesystem::path U8(const std::string &utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string Fixture(const std::string &name) {
+  return std::string(KALVORNA_TEST_DATA) + "/" + name;
+}
+
+// A fresh directory, removed with everything in it afterwards.
+class TScratchDir {
+public:
+  TScratchDir() {
+    std::random_device device;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kalvorna-catalog-" + std::to_string(device()) + std::to_string(device()));
+    std::filesystem::create_directories(path);
+    Path = path.string();
+  }
+  ~TScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  TScratchDir(const TScratchDir &) = delete;
+  TScratchDir &operator=(const TScratchDir &) = delete;
+
+  std::string operator/(const std::string &name) const { return Path + "/" + name; }
+  // Creates the subdirectory and returns its path.
+  std::string Sub(const std::string &name) const {
+    std::filesystem::create_directories(U8(*this / name));
+    return *this / name;
+  }
+  void Write(const std::string &name, const std::string &bytes) const {
+    WriteFileAtomic(*this / name, bytes);
+  }
+  std::string Read(const std::string &name) const { return ReadFileBytes(*this / name); }
+  bool Exists(const std::string &name) const {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(U8(*this / name), ec));
+  }
+  // Copies every file of a fixture directory into the subdirectory.
+  std::string CopyFixture(const std::string &fixture, const std::string &sub) const {
+    const std::string target = Sub(sub);
+    for (const auto &entry : std::filesystem::directory_iterator(U8(Fixture(fixture))))
+      std::filesystem::copy_file(entry.path(), U8(target) / entry.path().filename());
+    return target;
+  }
+
+  std::string Path;
+};
+
+struct TMessage {
+  std::string Text;
+  TMsgDlgType Type;
+  TMsgDlgButtons Buttons;
+};
+
+// Records what the core asks of the desktop and answers from a script.
+class TCatalogFakeUi : public IUiPort {
+public:
+  std::vector<TMessage> Messages;
+  std::deque<TModalResult> Answers; // answers of MessageDlg; Ok/Yes when empty
+  int BusyDepth = 0;
+  int BusyCount = 0;
+  int DialogShown = 0;
+  // Plays the user in the catalogue dialog; its result is the OK button.
+  std::function<bool(TLoadKatDlg &)> OnCatalogDialog = [](TLoadKatDlg &) { return true; };
+
+  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    Messages.push_back({text, type, buttons});
+    if (!Answers.empty()) {
+      const TModalResult answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    }
+    return buttons == TMsgDlgButtons::Ok ? TModalResult::Ok : TModalResult::Yes;
+  }
+  void BeginBusyCursor() override {
+    ++BusyDepth;
+    ++BusyCount;
+  }
+  void EndBusyCursor() override { --BusyDepth; }
+  void SetDragCursor(bool) override {}
+  bool EnterQuery(const std::string &, std::string &) override { return false; }
+  bool SelectType(int &) override { return false; }
+  bool ShowCatalogDialog(TLoadKatDlg &dialog) override {
+    ++DialogShown;
+    return OnCatalogDialog(dialog);
+  }
+  void ShowAbout() override {}
+  void ShowPreview(TFormular &) override {}
+  bool OpenFileDialog(TFileDialogRequest &) override { return false; }
+  bool SaveFileDialog(TFileDialogRequest &) override { return false; }
+  void RepaintChart() override {}
+  void SetFocus(TFocusTarget) override {}
+  void ShowHelp(int) override {}
+  void ShellOpen(const std::string &, const std::string &) override {}
+  TDateTime Today() override { return TDateTime(45000.0); }
+  int GridTextHeight() override { return 13; }
+};
+
+} // namespace catalogtest
