@@ -1,18 +1,14 @@
 #pragma once
-// Shared by the catalogue tests: a scratch directory per test and a small
-// scripted user-interface port.
+// Shared by the catalogue tests: a scratch directory per test and the paths
+// of the fixture catalogues.
 
-#include "platform/UiPort.h"
 #include "util/FileIO.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace catalogtest {
 
@@ -64,56 +60,6 @@ public:
   }
 
   std::string Path;
-};
-
-struct TMessage {
-  std::string Text;
-  TMsgDlgType Type;
-  TMsgDlgButtons Buttons;
-};
-
-// Records what the core asks of the desktop and answers from a script.
-class TCatalogFakeUi : public IUiPort {
-public:
-  std::vector<TMessage> Messages;
-  std::deque<TModalResult> Answers; // answers of MessageDlg; Ok/Yes when empty
-  int BusyDepth = 0;
-  int BusyCount = 0;
-  int DialogShown = 0;
-  // Plays the user in the catalogue dialog; its result is the OK button.
-  std::function<bool(TLoadKatDlg &)> OnCatalogDialog = [](TLoadKatDlg &) { return true; };
-
-  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    Messages.push_back({text, type, buttons});
-    if (!Answers.empty()) {
-      const TModalResult answer = Answers.front();
-      Answers.pop_front();
-      return answer;
-    }
-    return buttons == TMsgDlgButtons::Ok ? TModalResult::Ok : TModalResult::Yes;
-  }
-  void BeginBusyCursor() override {
-    ++BusyDepth;
-    ++BusyCount;
-  }
-  void EndBusyCursor() override { --BusyDepth; }
-  void SetDragCursor(bool) override {}
-  bool EnterQuery(const std::string &, std::string &) override { return false; }
-  bool SelectType(int &) override { return false; }
-  bool ShowCatalogDialog(TLoadKatDlg &dialog) override {
-    ++DialogShown;
-    return OnCatalogDialog(dialog);
-  }
-  void ShowAbout() override {}
-  void ShowPreview(TFormular &) override {}
-  bool OpenFileDialog(TFileDialogRequest &) override { return false; }
-  bool SaveFileDialog(TFileDialogRequest &) override { return false; }
-  void RepaintChart() override {}
-  void SetFocus(TFocusTarget) override {}
-  void ShowHelp(int) override {}
-  void ShellOpen(const std::string &, const std::string &) override {}
-  TDateTime Today() override { return TDateTime(45000.0); }
-  int GridTextHeight() override { return 13; }
 };
 
 } // namespace catalogtest

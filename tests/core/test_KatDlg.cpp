@@ -1,6 +1,7 @@
 #include "catalog/KatDlg.h"
 
 #include "CatalogTestKit.h"
+#include "FakeUi.h"
 #include "catalog/Katalog.h"
 #include "util/Numbers.h"
 
@@ -17,7 +18,7 @@ class KatDlg : public testing::Test {
 protected:
   TDecimalSeparatorScope Comma{','};
   TScratchDir Dir;
-  TCatalogFakeUi Ui;
+  TFakeUi Ui;
 };
 
 struct TShown {
@@ -74,7 +75,7 @@ TEST_F(KatDlg, PrepareOpensOnTheStarOfTheMainWindow) {
       EXPECT_EQ(shown.Fields, c.Fields) << c.Name;
     }
   }
-  EXPECT_EQ(Ui.BusyCount, static_cast<int>(std::size(cases)));
+  EXPECT_EQ(Ui.BusyBegins, static_cast<int>(std::size(cases)));
   EXPECT_EQ(Ui.BusyDepth, 0);
 }
 
@@ -133,6 +134,7 @@ TEST_F(KatDlg, SelectFromCatalog) {
   TKatalog catalog({dir}, Dir / "user");
   std::unique_ptr<TLoadKatDlg> dialog;
   std::string name = "RZ Cas", ra = "x", dec = "x", m0 = "x", per = "x";
+  Ui.OnCatalogDialog = [](TLoadKatDlg &) { return true; };
 
   // OK: the selected star and its four fields.
   ASSERT_TRUE(SelectFromCatalog(dialog, catalog, Ui, name, ra, dec, m0, per));
@@ -172,6 +174,6 @@ TEST_F(KatDlg, SelectFromCatalog) {
   EXPECT_EQ(dialog->ModalResult, TModalResult::Cancel);
   EXPECT_EQ((std::vector<std::string>{name, ra, dec, m0, per}),
             (std::vector<std::string>{"XY Cas", "", "", "", ""}));
-  EXPECT_EQ(Ui.DialogShown, 4);
+  EXPECT_EQ(Ui.CatalogDialogs, 4);
   EXPECT_EQ(Ui.BusyDepth, 0);
 }
