@@ -6,9 +6,11 @@
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -48,7 +50,20 @@ std::string_view RawName(std::string_view line) {
 }
 
 std::string Field(std::string_view line, size_t first, size_t last) {
-  return Win1250ToUtf8(TrimView(Window(line, first, last)));
+  const std::string_view bytes = TrimView(Window(line, first, last));
+  // Nearly every value is plain ASCII, which needs no decoding.
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return Win1250ToUtf8(bytes);
+  return std::string(bytes);
+}
+
+std::uint64_t HashKey(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
+
+std::uint32_t TagOf(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 char AsciiUpper(char c) {
@@ -281,16 +296,23 @@ std::vector<std::string> TKatalog::CatalogFiles() const {
 
 void TKatalog::LoadFiles() {
   FRecords.clear();
-  FIndex.clear();
+  std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+  std::vector<std::string> contents;
+  size_t lines = 0;
   for (const std::string &file : CatalogFiles()) {
-    std::string bytes;
     try {
-      bytes = ReadFileBytes(file);
+      contents.push_back(ReadFileBytes(file));
     } catch (const EKalvornaError &) {
       continue; // an unreadable file is left out; the others still count
     }
-    AddFileBytes(bytes);
+    lines += static_cast<size_t>(std::count(contents.back().begin(), contents.back().end(), '\n')) + 1;
   }
+  // Room for every line at once: no regrowth of the list or the index while
+  // a large catalogue is read.
+  FRecords.reserve(lines);
+  ReserveIndex(lines);
+  for (const std::string &bytes : contents)
+    AddFileBytes(bytes);
 }
 
 void TKatalog::AddFileBytes(std::string_view bytes) {
@@ -303,24 +325,70 @@ void TKatalog::AddFileBytes(std::string_view bytes) {
     if (raw.empty())
       return; // a blank line carries no star
     std::string name = Win1250ToUtf8(raw);
-    const auto [it, inserted] = FIndex.try_emplace(fold.Fold(name), FRecords.size());
-    if (inserted)
-      FRecords.push_back({std::move(name), TKatZaznam(line)});
-    else
-      FRecords[it->second].Record.ParseLine(line);
+    const std::string key = fold.Fold(name);
+    const std::uint64_t hash = HashKey(key);
+    size_t slot = 0;
+    const size_t position = Probe(key, hash, slot);
+    if (position != std::string::npos) {
+      FRecords[position].Record.ParseLine(line);
+      return;
+    }
+    if ((FRecords.size() + 1) * 2 > FSlots.size()) {
+      ReserveIndex(FRecords.size() + 1);
+      Probe(key, hash, slot);
+    }
+    FRecords.push_back({std::move(name), TKatZaznam(line)});
+    FSlots[slot] = {TagOf(hash), static_cast<std::uint32_t>(FRecords.size())};
   });
 }
 
-const TKatEntry *TKatalog::Find(const std::string &name) const {
-  const auto it = FIndex.find(CaseFold().Fold(name));
-  return it == FIndex.end() ? nullptr : &FRecords[it->second];
+size_t TKatalog::Probe(std::string_view key, std::uint64_t hash, size_t &slot) const {
+  if (FSlots.empty()) {
+    slot = 0;
+    return std::string::npos;
+  }
+  const size_t mask = FSlots.size() - 1;
+  const std::uint32_t tag = TagOf(hash);
+  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const TSlot &s = FSlots[i];
+    if (s.Position == 0) {
+      slot = i;
+      return std::string::npos;
+    }
+    if (s.Tag == tag && CaseFold().Fold(FRecords[s.Position - 1].Name) == key) {
+      slot = i;
+      return s.Position - 1;
+    }
+  }
+}
+
+void TKatalog::ReserveIndex(size_t count) {
+  size_t size = 16;
+  while (size < count * 2)
+    size *= 2;
+  if (size <= FSlots.size())
+    return;
+  FSlots.assign(size, TSlot{});
+  RebuildIndex();
 }
 
 void TKatalog::RebuildIndex() {
-  FIndex.clear();
+  std::fill(FSlots.begin(), FSlots.end(), TSlot{});
   const TCaseFold &fold = CaseFold();
-  for (size_t i = 0; i < FRecords.size(); ++i)
-    FIndex.emplace(fold.Fold(FRecords[i].Name), i);
+  for (size_t i = 0; i < FRecords.size(); ++i) {
+    const std::string key = fold.Fold(FRecords[i].Name);
+    const std::uint64_t hash = HashKey(key);
+    size_t slot = 0;
+    Probe(key, hash, slot);
+    FSlots[slot] = {TagOf(hash), static_cast<std::uint32_t>(i + 1)};
+  }
+}
+
+const TKatEntry *TKatalog::Find(const std::string &name) const {
+  const std::string key = CaseFold().Fold(name);
+  size_t slot = 0;
+  const size_t position = Probe(key, HashKey(key), slot);
+  return position == std::string::npos ? nullptr : &FRecords[position];
 }
 
 void TKatalog::Lookup(const std::string &name, std::string &ra, std::string &dec, std::string &m0,

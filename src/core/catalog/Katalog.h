@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The star catalogue: text files "*.dat" of fixed-column lines in
@@ -111,6 +111,18 @@ private:
   // Returns false (temporary file removed, "user.dat" untouched) when
   // writing or replacing fails.
   bool WriteUserFile(const std::vector<std::string_view> &lines, bool replaceExisting);
+  // The index: an open-addressing hash table over the folded names (every
+  // letter of the code page in lower case). A slot holds part of the hash
+  // and the record's position + 1; 0 marks an empty slot.
+  struct TSlot {
+    std::uint32_t Tag = 0;
+    std::uint32_t Position = 0;
+  };
+  // Position of the record with this folded name, or npos; slot receives
+  // the slot that holds it or the empty slot where it would go.
+  size_t Probe(std::string_view key, std::uint64_t hash, size_t &slot) const;
+  // Makes room for count records at no more than half load.
+  void ReserveIndex(size_t count);
   void RebuildIndex();
   const TKatEntry *Find(const std::string &name) const;
 
@@ -119,7 +131,5 @@ private:
   std::string FUserFile;
   std::string FTempFile;
   std::vector<TKatEntry> FRecords;
-  // Folded name (Windows-1250 bytes, letters in lower case) -> position in
-  // FRecords.
-  std::unordered_map<std::string, size_t> FIndex;
+  std::vector<TSlot> FSlots;
 };
