@@ -69,13 +69,7 @@ void BM_CatalogLoadFiles(benchmark::State &state) {
       benchmark::Counter(static_cast<double>(lines),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CatalogLoadFiles)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogLoadFiles)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // What the dialog does after loading: both lists and one lookup.
 void BM_CatalogFillLists(benchmark::State &state) {
@@ -94,12 +88,6 @@ void BM_CatalogFillLists(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_CatalogFillLists)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogFillLists)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

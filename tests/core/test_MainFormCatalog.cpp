@@ -138,14 +138,16 @@ TEST_F(MainFormCatalog, CancelChangesNothing) {
 
 TEST_F(MainFormCatalog, SaveAndDeleteNeedAStarName) {
   SetFields({"", "012345,6", "+654321", "52000,0", "1,5"});
-  for (void (TMainForm::*command)() : {&TMainForm::SaveKatClick, &TMainForm::DelKatClick}) {
+  const auto expectNameError = [](TMainForm &form, void (TMainForm::*command)()) {
     try {
-      (Form.*command)();
+      (form.*command)();
       ADD_FAILURE() << "no error";
     } catch (const EKalvornaError &e) {
       EXPECT_STREQ(e.what(), "Vložte název hvězdy.");
     }
-  }
+  };
+  expectNameError(Form, &TMainForm::SaveKatClick);
+  expectNameError(Form, &TMainForm::DelKatClick);
   EXPECT_TRUE(Ui().Messages.empty());
   EXPECT_FALSE(FileExists(User + "/user.dat"));
 }
