@@ -94,9 +94,11 @@ struct TChartData {
 // or is not a finite number, are left out.
 TChartData CollectChartPoints(TFormular &formular, const TMainForm &form, bool requireCells);
 
-// Pixel and layout coordinates are clamped far outside anything drawn, so
-// symbols around them can be placed without overflowing an int.
-constexpr std::int32_t CoordinateLimit = 1 << 28;
+// Pixel and layout coordinates are clamped far outside anything drawn (a
+// million pixels or ten metres of paper), so symbols around them can be
+// placed without overflowing an int and a painter never meets coordinates
+// beyond its own fixed-point range.
+constexpr std::int32_t CoordinateLimit = 1 << 20;
 std::int32_t ClampCoordinate(double value);
 
 // The moment of minimum of a protocol whose value is a reduced JD, moved
