@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 class TMainForm;
@@ -47,9 +48,9 @@ struct TChartAxis {
   int TickLimit = 0;
 };
 
-// Widens [min, max] equally to minSpan when narrower, chooses the largest
-// number of intervals not above maxIntervals by walking the table from its
-// smallest step upward, and rounds both ends outward to whole steps.
+// Widens [min, max] equally to minSpan when narrower, chooses the smallest
+// step of the table that gives at most maxIntervals intervals (the largest
+// step when none does), and rounds both ends outward to whole steps.
 //
 // The tables end at 1 d or 10 steps. A wider range (a row far away from the
 // rest, a reduced moment of minimum against full dates) goes on with 2, 5
