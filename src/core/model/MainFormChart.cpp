@@ -1,7 +1,36 @@
 #include "model/MainForm.h"
 
-// Built by the chart work.
-void TMainForm::GraphPaint(IChartCanvas &) {}
-void TMainForm::GraphMouseDown(TMouseButton, int, int) {}
-void TMainForm::GraphMouseMove(int, int) {}
-void TMainForm::GraphMouseUp(TMouseButton, int, int) {}
+#include "platform/ChartCanvas.h"
+
+void TMainForm::GraphPaint(IChartCanvas &canvas) {
+  if (Formular)
+    Formular->PaintChart(canvas);
+}
+
+void TMainForm::GraphMouseDown(TMouseButton button, int x, int y) {
+  if (button != TMouseButton::Left)
+    return;
+  Dragging = 1;
+  DragStartX = x;
+  DragStartY = y;
+  DragStartJD = MinimumJD;
+  Ui.SetDragCursor(true);
+}
+
+void TMainForm::GraphMouseMove(int x, int) {
+  if (Dragging != 1)
+    return;
+  // A quarter of a minute per pixel whatever the scale of the chart, counted
+  // from where the drag began, so returning to that pixel restores the
+  // moment exactly. A drag does not count as a change of the protocol.
+  MinimumJD = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
+  UpdateMinimum();
+  Ui.RepaintChart();
+}
+
+void TMainForm::GraphMouseUp(TMouseButton button, int, int) {
+  if (button != TMouseButton::Left)
+    return;
+  Dragging = 0;
+  Ui.SetDragCursor(false);
+}

@@ -1,5 +1,10 @@
+#include "model/LightCurve.h"
 #include "model/TypVis.h"
 
-// Built by the chart and printing work.
-void TFormularVis::PaintChart(IChartCanvas &) {}
-void TFormularVis::Print(TPrintEngine &) {}
+void TFormularVis::PaintChart(IChartCanvas &canvas) {
+  PaintLightCurve(*this, Form, canvas, VisualLightCurve);
+}
+
+void TFormularVis::PrintChart(TPrintEngine &engine) {
+  PrintLightCurve(*this, Form, engine, VisualLightCurve);
+}

@@ -1,0 +1,58 @@
+#include "model/MainForm.h"
+#include "model/ProtocolPrint.h"
+#include "model/TypCCD.h"
+#include "print/Tisk.h"
+
+namespace {
+
+// A filter text that already says what it is ("bez filtru", "V filtr") is
+// written as it stands; a bare name gets the word "filtr" before it.
+std::string InstrumentLine(const TMainForm &form) {
+  const std::string &filter = form.Filtr.Text();
+  const std::string head = form.Pristroj.Text() + ", CCD " + form.Kamera.Text();
+  if (filter.find("bez") != std::string::npos || filter.find("filtr") != std::string::npos)
+    return head + ", " + filter;
+  return head + ", filtr " + filter;
+}
+
+} // namespace
+
+void TFormularCCD::Print(TPrintEngine &engine) {
+  BeginProtocolDocument(engine);
+  PrintHeaderBlock(engine);
+  PrintMinimumBlock(engine);
+  PrintTableHeader(engine);
+  PrintObservationRows(engine, Form.Grid, RowLimit, [&] {
+    PrintHeaderBlock(engine);
+    PrintMinimumBlock(engine);
+    PrintTableHeader(engine);
+  });
+  PrintChartPage(engine, Form, [&] { PrintChart(engine); });
+}
+
+void TFormularCCD::PrintHeaderBlock(TPrintEngine &engine) {
+  TableTop = PrintProtocolHeader(engine, Form, true, InstrumentLine(Form));
+}
+
+void TFormularCCD::PrintMinimumBlock(TPrintEngine &engine) {
+  RowLimit = PrintProtocolMinimum(engine, Form);
+}
+
+void TFormularCCD::PrintTableHeader(TPrintEngine &engine) {
+  static constexpr std::int32_t widths[] = {700, 3000, 2000, 2000, 5000};
+  BeginObservationTable(engine, TableTop, widths);
+  WriteHeadCell(engine, "Č.");
+  WriteHeadCell(engine, "JD [UT]");
+  // A capital delta (the letter D in the typeface Symbol) before "mag",
+  // starting 500 from the cell's left edge instead of centred.
+  engine.BeginCell(0);
+  engine.SetAlignment(AlignLeft);
+  engine.MoveBy(500, 0);
+  engine.Font.Name = "Symbol";
+  engine.WriteText("D");
+  engine.Font.Name = "Arial CE";
+  engine.WriteText("mag");
+  WriteHeadCell(engine, "Fáze");
+  WriteHeadCell(engine, "Poznámka");
+  EndObservationHead(engine);
+}
