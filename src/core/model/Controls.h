@@ -98,6 +98,9 @@ public:
   void SetCurrent(int col, int row);
 
   std::vector<int> ColWidths;
+  // Width of the table control in pixels, kept up to date by the view; the
+  // last column's width is computed from it.
+  int Width = 0;
   int DefaultRowHeight = 18;
   int FixedRows = 1;
   int FixedCols = 1;
