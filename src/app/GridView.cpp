@@ -142,7 +142,7 @@ void TGridView::SyncFromGrid() {
   const QModelIndex wanted = FModel->IndexOf(col, row);
   if (wanted.isValid() && wanted != currentIndex())
     selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);
-  if (isVisible() != Grid.Visible && parentWidget())
+  if (isHidden() == Grid.Visible && parentWidget())
     setVisible(Grid.Visible);
   Syncing = false;
 }

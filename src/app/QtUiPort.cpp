@@ -232,6 +232,12 @@ THelpWindow *QtUiPort::HelpWindow() const {
 void QtUiPort::ShowHelp(int context) {
   if (!Help)
     Help = new THelpWindow(Window.data());
+  // Help asked for from a modal dialog must not be blocked by that dialog:
+  // the help window then belongs to it for as long as it is open.
+  QWidget *modal = QApplication::activeModalWidget();
+  QWidget *owner = modal && modal != Help ? modal : Window.data();
+  if (Help->parentWidget() != owner)
+    Help->setParent(owner, Help->windowFlags());
   Help->ShowContext(context);
 }
 

@@ -4,10 +4,13 @@
 #include "model/Controls.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -119,6 +122,72 @@ private slots:
     QCOMPARE(view.columnWidth(1), 120);
     QVERIFY(view.horizontalHeader()->stretchLastSection());
     QCOMPARE(grid.Width, view.width());
+  }
+
+  void selectionAndFocusEventsReachTheHandlers() {
+    TStringGrid grid;
+    LayOut(grid, 5, 4, 1);
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *view = new TGridView(grid, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(view);
+    QStringList calls;
+    TGridView::THandlers handlers;
+    handlers.SelectCell = [&](int col, int row) {
+      // The grid's current cell is still the old one when a cell is entered.
+      calls << QStringLiteral("select %1,%2 from %3,%4").arg(col).arg(row).arg(grid.Col()).arg(grid.Row());
+      return true;
+    };
+    handlers.Enter = [&] { calls << QStringLiteral("enter"); };
+    handlers.KeyDown = [&](TKey) {};
+    view->SetHandlers(handlers);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grid.SetCurrent(1, 1);
+    view->SyncFromGrid();
+    calls.clear();
+
+    before->setFocus();
+    QApplication::processEvents();
+    view->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(calls, (QStringList{QStringLiteral("enter"), QStringLiteral("select 2,1 from 1,1")}));
+    QCOMPARE(grid.Col(), 2);
+
+    // The core moving the cursor is shown, not reported back; focus coming
+    // back from the table's own editor is no entry either.
+    calls.clear();
+    grid.SetCurrent(4, 3);
+    view->SyncFromGrid();
+    QCOMPARE(view->currentIndex(), view->Model()->IndexOf(4, 3));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(view->OpenEditor());
+    QTest::keyClick(view->OpenEditor(), Qt::Key_Escape);
+    QTRY_VERIFY(!view->OpenEditor());
+    QApplication::processEvents();
+    QCOMPARE(calls, QStringList());
+  }
+
+  void aToolBarCommandCommitsTheOpenEditFirst() {
+    TAppFixture app;
+    app.EnsureGridLayout();
+    app.Show();
+    app.Window->pages()->setCurrentIndex(static_cast<int>(TPage::GridSheet));
+    TGridView *view = app.Window->GridView();
+    view->setFocus();
+    view->setCurrentIndex(view->Model()->IndexOf(4, 1));
+    QSignalSpy forwarded(app.Window.get(), &MainWindow::cellEditForwarded);
+    TypeIntoTable(view, QStringLiteral("mrak"));
+    QVERIFY(view->OpenEditor());
+    app.Window->GridToolBar()->findChild<QAction *>(QStringLiteral("ToolButton13"))->trigger();
+    QCOMPARE(forwarded.count(), 1);
+    QVERIFY(!view->OpenEditor());
+    QTest::qWait(50);
+    QCOMPARE(forwarded.count(), 1);
   }
 
   void aCommittedEditReachesTheCoreOnceWithEnterAlreadyKnown() {

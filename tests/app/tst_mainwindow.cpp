@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtTest>
@@ -157,6 +158,51 @@ private slots:
     app.Form->RA.SetText("123456.7");
     app.Window->RefreshFromCore();
     QCOMPARE(app.Window->findChild<QLineEdit *>(QStringLiteral("RA"))->text(), QStringLiteral("123456.7"));
+  }
+
+  void tabWalksTheHeaderInReadingOrder() {
+    TAppFixture app;
+    TMainForm &f = *app.Form;
+    f.Kamera.Visible = f.Filtr.Visible = f.Zvetseni.Visible = f.Katalog.Visible = true;
+    f.LabelKamera.Visible = f.LabelFiltr.Visible = f.LabelZvetseni.Visible = true;
+    f.ActivePage = TPage::HeadSheet;
+    app.Window->RefreshFromCore();
+    app.Show();
+    auto *hvezda = app.Window->findChild<QLineEdit *>(QStringLiteral("Hvezda"));
+    hvezda->setFocus();
+    QTRY_VERIFY(hvezda->hasFocus());
+    const QStringList expected = {
+        QStringLiteral("Hvezda"),     QStringLiteral("Pozorovatel"), QStringLiteral("Bydliste"),
+        QStringLiteral("Stanoviste"), QStringLiteral("Pristroj"),    QStringLiteral("Zvetseni"),
+        QStringLiteral("Kamera"),     QStringLiteral("Filtr"),       QStringLiteral("Datum"),
+        QStringLiteral("Podminky"),   QStringLiteral("RA"),          QStringLiteral("DEC"),
+        QStringLiteral("Min"),        QStringLiteral("PER"),         QStringLiteral("LoadKat"),
+        QStringLiteral("SaveKat"),    QStringLiteral("DelKat")};
+    QStringList visited;
+    for (int i = 0; i < 40 && visited.size() < expected.size(); ++i) {
+      // The named control of the focus widget (a combo box's line edit, a
+      // date editor's inner field).
+      QWidget *w = QApplication::focusWidget();
+      while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+      QVERIFY(w);
+      if (visited.isEmpty() || visited.last() != w->objectName())
+        visited << w->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, expected);
+  }
+
+  void theUsualShortcutsExist() {
+    TAppFixture app;
+    QList<QKeySequence> keys;
+    for (QShortcut *shortcut : app.Window->findChildren<QShortcut *>())
+      keys << shortcut->key();
+    for (const QKeySequence &wanted :
+         {QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence(QStringLiteral("Ctrl+O")),
+          QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+          QKeySequence(QStringLiteral("Ctrl+P")), QKeySequence(QStringLiteral("F1"))})
+      QVERIFY2(keys.contains(wanted), qPrintable(wanted.toString()));
   }
 
   void choosingFromTheHistorySelectsTheItemAndRunsTheChangeHandler() {
