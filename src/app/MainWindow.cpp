@@ -1,17 +1,773 @@
 #include "MainWindow.h"
 
-#include <QTabWidget>
-#include <QWidget>
+#include "ChartWidget.h"
+#include "ErrorHandler.h"
+#include "GridView.h"
+#include "Icons.h"
+#include "QtConvert.h"
+#include "Resources.h"
+#include "StringGridModel.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Kalvorna []"));
-  resize(700, 500);
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+namespace {
+
+// The pages in the order of TPage.
+constexpr int PageCount = 6;
+
+// A field the program fills shows the window's colour instead of the
+// colour of a field one can type into.
+void ShowReadOnly(QLineEdit *edit, bool readOnly) {
+  edit->setReadOnly(readOnly);
+  QPalette palette = edit->palette();
+  palette.setBrush(QPalette::Base, readOnly ? edit->palette().window() : QApplication::palette(edit).base());
+  edit->setPalette(palette);
+}
+
+QLabel *Heading(const QString &text, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(TMainForm &form, QWidget *parent) : QMainWindow(parent), FForm(form) {
+  InitKalvornaResources();
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowIcon(ApplicationIcon());
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+
   Pages = new QTabWidget(this);
-  const QString captions[] = {QStringLiteral("Soubor"),        QStringLiteral("Hlavička"),
-                              QStringLiteral("Tabulka"),       QStringLiteral("Určení minima"),
-                              QStringLiteral("Srovnávací hvězdy"), QStringLiteral("Závěr")};
-  for (const QString &caption : captions)
-    Pages->addTab(new QWidget(Pages), caption);
-  Pages->setCurrentIndex(0);
+  Pages->setObjectName(QStringLiteral("Pages"));
+  Pages->setDocumentMode(false);
+  struct TPageInfo {
+    QWidget *Page;
+    const char *Name;
+    QString Caption;
+    QString Hint;
+  };
+  // Built in tab order, so that the focus chain runs through the pages in
+  // the order they are shown.
+  const TPageInfo pages[PageCount] = {
+      {BuildFilePage(), "FileSheet", QStringLiteral("Soubor"), QString()},
+      {BuildHeadPage(), "HeadSheet", QStringLiteral("Hlavička"), QString()},
+      {BuildGridPage(), "GridSheet", QStringLiteral("Tabulka"), QStringLiteral("Tabulka odhadů / měření")},
+      {BuildChartPage(), "ImgSheet", QStringLiteral("Určení minima"),
+       QStringLiteral("Graf pro určení minima")},
+      {BuildCompsPage(), "CompSheet", QStringLiteral("Srovnávací hvězdy"),
+       QStringLiteral("Tabulka srovnávacích hvězd")},
+      {BuildFootPage(), "FootSheet", QStringLiteral("Závěr"), QString()},
+  };
+  for (const TPageInfo &page : pages) {
+    page.Page->setObjectName(QLatin1String(page.Name));
+    const int index = Pages->addTab(page.Page, page.Caption);
+    Pages->setTabToolTip(index, page.Hint);
+  }
+  connect(Pages, &QTabWidget::currentChanged, this, &MainWindow::PageActivated);
   setCentralWidget(Pages);
+  BuildShortcuts();
+
+  resize(700, 500);
+  if (QScreen *screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  // Until the table is shown and measured, the core lays out its columns
+  // for the width the table will have in a window of this size.
+  FForm.Grid.Width = FForm.Comps.Width = width() - 20;
+
+  RefreshFromCore();
+}
+
+MainWindow::~MainWindow() = default;
+
+// --- calls into the core --------------------------------------------------
+
+void MainWindow::Command(const std::function<void()> &command) {
+  GridW->FinishEditing();
+  CompsW->FinishEditing();
+  RunGuarded(this, command);
+  RefreshFromCore();
+}
+
+void MainWindow::Call(const std::function<void()> &call) {
+  RunGuarded(this, call);
+  RefreshFromCore();
+}
+
+void MainWindow::CallThenRefreshLater(const std::function<void()> &call) {
+  RunGuarded(this, call);
+  RefreshLater();
+}
+
+void MainWindow::RefreshLater() {
+  if (RefreshQueued)
+    return;
+  RefreshQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        RefreshQueued = false;
+        RefreshFromCore();
+      },
+      Qt::QueuedConnection);
+}
+
+// --- building the pages -----------------------------------------------------
+
+QLineEdit *MainWindow::AddEdit(TEdit &edit, const char *name) {
+  auto *widget = new QLineEdit(this);
+  widget->setObjectName(QLatin1String(name));
+  if (edit.MaxLength > 0)
+    widget->setMaxLength(edit.MaxLength);
+  ShowReadOnly(widget, edit.ReadOnly);
+  TEdit *core = &edit;
+  connect(widget, &QLineEdit::textEdited, this,
+          [this, core](const QString &text) { Call([core, text] { core->SetText(FromQ(text)); }); });
+  Edits.push_back({core, widget});
+  Visibles.push_back({&edit.Visible, widget});
+  return widget;
+}
+
+QComboBox *MainWindow::AddCombo(TComboBox &combo, const char *name) {
+  auto *widget = new QComboBox(this);
+  widget->setObjectName(QLatin1String(name));
+  widget->setEditable(true);
+  // The history belongs to the core: Enter must not add to it, and a typed
+  // text is matched to an entry only when it is exactly that entry.
+  widget->setInsertPolicy(QComboBox::NoInsert);
+  auto *completer = new QCompleter(widget->model(), widget);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  widget->setCompleter(completer);
+  widget->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  widget->setMinimumContentsLength(12);
+  TComboBox *core = &combo;
+  connect(widget->lineEdit(), &QLineEdit::textEdited, this,
+          [this, core](const QString &text) { Call([core, text] { core->SetText(FromQ(text)); }); });
+  connect(widget, &QComboBox::activated, this, [this, core](int index) {
+    if (index < 0 || index >= static_cast<int>(core->Items().size()))
+      return;
+    if (core->ItemIndex() == index && core->Text() == core->Items()[static_cast<size_t>(index)])
+      return;
+    // Choosing an entry of the history: the entry becomes the text, then the
+    // field's change handler runs as it does for typing.
+    Call([core, index] {
+      core->SetItemIndex(index);
+      if (core->OnChange)
+        core->OnChange();
+    });
+  });
+  Combos.push_back({core, widget});
+  Visibles.push_back({&combo.Visible, widget});
+  return widget;
+}
+
+QLabel *MainWindow::AddLabel(const QString &caption, QWidget *buddy, const char *name) {
+  auto *label = new QLabel(caption, this);
+  label->setObjectName(QLatin1String(name));
+  label->setBuddy(buddy);
+  return label;
+}
+
+QPushButton *MainWindow::AddButton(const QString &caption, const QString &hint, const char *name,
+                                   const std::function<void()> &command) {
+  auto *button = new QPushButton(caption, this);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(hint);
+  connect(button, &QPushButton::clicked, this, [this, command] { Command(command); });
+  return button;
+}
+
+void MainWindow::ShowVisible(const bool &visible, QWidget *widget) {
+  Visibles.push_back({&visible, widget});
+}
+
+QWidget *MainWindow::BuildFilePage() {
+  auto *page = new QWidget(this);
+  TMainForm &f = FForm;
+  struct TButtonInfo {
+    const char *Name;
+    QString Caption;
+    QString Hint;
+    TIcon Icon;
+    std::function<void()> Action;
+  };
+  const TButtonInfo open{"OpenBtn", QStringLiteral("Otevřít..."),
+                         QStringLiteral("Načíst protokol ze souboru"), TIcon::Open,
+                         [&f] { f.OpenBtnClick(); }};
+  const TButtonInfo create{"NewBtn", QStringLiteral("Nový..."), QStringLiteral("Vytvořit nový protokol"),
+                           TIcon::New, [&f] { f.NewBtnClick(); }};
+  const TButtonInfo save{"SaveBtn", QStringLiteral("Uložit"), QStringLiteral("Uložit protokol do souboru"),
+                         TIcon::Save, [&f] { f.SaveBtnClick(); }};
+  const TButtonInfo saveAs{"SaveAsBtn", QStringLiteral("Uložit jako..."),
+                           QStringLiteral("Uložit protokolu do souboru pod jiným jménem"), TIcon::SaveAs,
+                           [&f] { f.SaveAsBtnClick(); }};
+  const TButtonInfo print{"PrintBtn", QStringLiteral("Vytisknout"),
+                          QStringLiteral("Otevřít náhled a nabídnout tisk protokolu"), TIcon::Print,
+                          [&f] { f.PrintBtnClick(); }};
+  const TButtonInfo about{"AboutBtn", QStringLiteral("O programu..."), QStringLiteral("Informace o programu"),
+                          TIcon::About, [&f] { f.AboutBtnClick(); }};
+  const TButtonInfo help{"HelpBtn", QStringLiteral("Nápověda"), QStringLiteral("Elektronická nápověda"),
+                         TIcon::Help, [&f] { f.HelpBtnClick(); }};
+
+  auto *grid = new QGridLayout;
+  grid->setHorizontalSpacing(24);
+  grid->setVerticalSpacing(14);
+  const auto place = [&](const TButtonInfo &info, int row, int column) {
+    QPushButton *button = AddButton(info.Caption, info.Hint, info.Name, info.Action);
+    button->setParent(page);
+    button->setFixedSize(200, 41);
+    button->setIcon(KalvornaIcon(info.Icon));
+    button->setIconSize(QSize(24, 24));
+    grid->addWidget(button, row, column);
+  };
+  // Left column: Open, Save, Print, Help; right column: New, Save As, About.
+  // Created row by row, which is also the order of the Tab key.
+  place(open, 0, 0);
+  place(create, 0, 1);
+  place(save, 1, 0);
+  place(saveAs, 1, 1);
+  place(print, 2, 0);
+  place(about, 2, 1);
+  place(help, 3, 0);
+
+  // Closing is asked of the core by the close event itself.
+  auto *konec = new QPushButton(QStringLiteral("&Konec"), page);
+  konec->setObjectName(QStringLiteral("KonecBtn"));
+  konec->setToolTip(QStringLiteral("Konec programu"));
+  konec->setFixedSize(200, 41);
+  konec->setIcon(KalvornaIcon(TIcon::Exit));
+  konec->setIconSize(QSize(24, 24));
+  connect(konec, &QPushButton::clicked, this, &QWidget::close);
+  grid->addWidget(konec, 4, 0, 1, 2, Qt::AlignHCenter);
+
+  auto *outer = new QVBoxLayout(page);
+  outer->addStretch(1);
+  auto *row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addLayout(grid);
+  row->addStretch(1);
+  outer->addLayout(row);
+  outer->addStretch(2);
+  return page;
+}
+
+QWidget *MainWindow::BuildHeadPage() {
+  auto *page = new QWidget(this);
+  TMainForm &f = FForm;
+
+  auto *form = new QGridLayout;
+  form->setHorizontalSpacing(10);
+  form->setVerticalSpacing(6);
+  form->setColumnStretch(1, 1);
+  int row = 0;
+  const auto addRow = [&](QLabel *label, QWidget *field, const QString &hint) {
+    label->setParent(page);
+    field->setParent(page);
+    field->setToolTip(hint);
+    form->addWidget(label, row, 0);
+    form->addWidget(field, row, 1);
+    ++row;
+  };
+
+  HvezdaW = AddEdit(f.Hvezda, "Hvezda");
+  addRow(AddLabel(QStringLiteral("Proměnná &hvězda"), HvezdaW, "LabelHvezda"), HvezdaW, QString());
+  QComboBox *combo = AddCombo(f.Pozorovatel, "Pozorovatel");
+  addRow(AddLabel(QStringLiteral("&Pozorovatel(é)"), combo, "LabelPozorovatel"), combo,
+         QStringLiteral("Vložte jméno pozorovatele, případně jména všech pozorovatelů, například Jan Novák"));
+  combo = AddCombo(f.Bydliste, "Bydliste");
+  addRow(AddLabel(QStringLiteral("&Bydliště"), combo, "LabelBydliste"), combo,
+         QStringLiteral("Vložte obec Vašeho bydliště"));
+  combo = AddCombo(f.Stanoviste, "Stanoviste");
+  addRow(AddLabel(QStringLiteral("&Stanoviště"), combo, "LabelStanoviste"), combo,
+         QStringLiteral("Vložte název (obec) pozorovacího stanoviště"));
+  combo = AddCombo(f.Pristroj, "Pristroj");
+  addRow(AddLabel(QStringLiteral("Přístro&j"), combo, "LabelPristroj"), combo,
+         QStringLiteral("Vložte označení a parametry použitého přístroje, například SB 25x100"));
+  combo = AddCombo(f.Zvetseni, "Zvetseni");
+  QLabel *label = AddLabel(QStringLiteral("&Zv."), combo, "LabelZvetseni");
+  addRow(label, combo, QStringLiteral("Vložte použité zvětšení, například 25x"));
+  ShowVisible(f.LabelZvetseni.Visible, label);
+  combo = AddCombo(f.Kamera, "Kamera");
+  label = AddLabel(QStringLiteral("&CCD"), combo, "LabelKamera");
+  addRow(label, combo, QStringLiteral("Vložte označení použité CCD kamery"));
+  ShowVisible(f.LabelKamera.Visible, label);
+  combo = AddCombo(f.Filtr, "Filtr");
+  label = AddLabel(QStringLiteral("&Filtr"), combo, "LabelFiltr");
+  addRow(label, combo,
+         QStringLiteral("Vložte označení použitého filtru, například 'V' nebo text 'bez filtru'"));
+  ShowVisible(f.LabelFiltr.Visible, label);
+
+  DatumW = new QDateEdit(page);
+  DatumW->setObjectName(QStringLiteral("Datum"));
+  DatumW->setCalendarPopup(true);
+  DatumW->setDisplayFormat(QStringLiteral("d. M. yyyy"));
+  DatumW->setMinimumDate(DateTimeToQDate(f.Datum.MinDate));
+  DatumW->setMaximumDate(DateTimeToQDate(f.Datum.MaxDate));
+  DatumW->setDate(DateTimeToQDate(f.Datum.Date()));
+  DatumW->setMinimumWidth(130);
+  connect(DatumW, &QDateEdit::dateChanged, this, [this](QDate date) {
+    if (date.isValid())
+      Call([this, date] { FForm.Datum.SetDate(QDateToDateTime(date), true); });
+  });
+  auto *datumBox = new QHBoxLayout;
+  datumBox->addWidget(DatumW);
+  datumBox->addStretch();
+  label = AddLabel(QStringLiteral("&Datum začátku pozorování"), DatumW, "LabelDatum");
+  label->setParent(page);
+  DatumW->setToolTip(QStringLiteral("Vložte datum začátku pozorování (tj. večer)"));
+  form->addWidget(label, row, 0);
+  form->addLayout(datumBox, row, 1);
+  ++row;
+
+  combo = AddCombo(f.Podminky, "Podminky");
+  addRow(AddLabel(QStringLiteral("P&ozorovací podmínky"), combo, "LabelPodminky"), combo,
+         QStringLiteral("Stručně uveďte podmínky pozorování"));
+  form->setRowStretch(row, 1);
+
+  // The catalogue data of a CCD protocol.
+  KatalogW = new QGroupBox(QStringLiteral("Katalogové údaje"), page);
+  KatalogW->setObjectName(QStringLiteral("Katalog"));
+  ShowVisible(f.Katalog.Visible, KatalogW);
+  auto *katalog = new QVBoxLayout(KatalogW);
+  katalog->setSpacing(3);
+  const auto addKat = [&](TEdit &edit, const char *name, const QString &caption, const char *labelName) {
+    QLineEdit *field = AddEdit(edit, name);
+    field->setParent(KatalogW);
+    QLabel *fieldLabel = AddLabel(caption, field, labelName);
+    fieldLabel->setParent(KatalogW);
+    katalog->addWidget(fieldLabel);
+    katalog->addWidget(field);
+    katalog->addSpacing(4);
+  };
+  addKat(f.RA, "RA", QStringLiteral("&Rektascenze (hhmmss.s)"), "LabelRA");
+  addKat(f.DEC, "DEC", QStringLiteral("D&eklinace (+ddmmss)"), "LabelDEC");
+  addKat(f.Min, "Min", QStringLiteral("Základní &minimum"), "LabelMin");
+  addKat(f.PER, "PER", QStringLiteral("Pe&rioda (d)"), "LabelPER");
+  auto *katButtons = new QHBoxLayout;
+  const struct {
+    QString Caption;
+    const char *Name;
+    std::function<void()> Action;
+  } katActions[] = {
+      {QStringLiteral("&Načíst"), "LoadKat", [&f] { f.LoadKatClick(); }},
+      {QStringLiteral("&Uložit"), "SaveKat", [&f] { f.SaveKatClick(); }},
+      {QStringLiteral("&Vymazat"), "DelKat", [&f] { f.DelKatClick(); }},
+  };
+  for (const auto &k : katActions) {
+    QPushButton *button = AddButton(k.Caption, QString(), k.Name, k.Action);
+    button->setParent(KatalogW);
+    katButtons->addWidget(button);
+  }
+  katalog->addStretch();
+  katalog->addLayout(katButtons);
+  KatalogW->setFixedWidth(260);
+
+  auto *layout = new QHBoxLayout(page);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(16);
+  layout->addLayout(form, 1);
+  layout->addWidget(KatalogW, 0, Qt::AlignTop);
+  return page;
+}
+
+QWidget *MainWindow::BuildGridPage() {
+  auto *page = new QWidget(this);
+  TMainForm &f = FForm;
+  GridTools = new QToolBar(page);
+  GridTools->setObjectName(QStringLiteral("ToolBar"));
+  GridTools->setIconSize(QSize(24, 24));
+  GridTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const auto add = [&](TIcon icon, const char *name, const QString &text, const QString &hint,
+                       std::function<void()> action) {
+    QAction *a = GridTools->addAction(KalvornaIcon(icon), text);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    connect(a, &QAction::triggered, this, [this, action] { Command(action); });
+    return a;
+  };
+  add(TIcon::AddRow, "ToolButton5", QStringLiteral("Přidat řádek"), QStringLiteral("Přidat řádek"),
+      [&f] { f.ToolButton5Click(); });
+  add(TIcon::RemoveRow, "ToolButton6", QStringLiteral("Odebrat řádek"), QStringLiteral("Odebrat řádek"),
+      [&f] { f.ToolButton6Click(); });
+  add(TIcon::ClearTable, "ToolButton14", QStringLiteral("Vymazat celou tabulku"),
+      QStringLiteral("Vymazat celou tabulku"), [&f] { f.ToolButton14Click(); });
+  add(TIcon::SortByTime, "ToolButton7", QStringLiteral("Seřadit řádky podle času"),
+      QStringLiteral("Seřadit řádky podle času"), [&f] { f.ToolButton7Click(); });
+  add(TIcon::Recalculate, "ToolButton13", QStringLiteral("Přepočítat tabulku"),
+      QStringLiteral("Přepočítat tabulku"), [&f] { f.ToolButton13Click(); });
+  ToolButton11 = GridTools->addSeparator();
+  ToolButton11->setObjectName(QStringLiteral("ToolButton11"));
+  ToolButton8 = add(TIcon::Import, "ToolButton8", QStringLiteral("Načíst tabulku ze souboru"),
+                    QStringLiteral("Načíst tabulku ze souboru"), [&f] { f.ToolButton8Click(); });
+  ToolButton12 = add(TIcon::Export, "ToolButton12", QStringLiteral("Exportovat tabulku do souboru"),
+                     QStringLiteral("Exportovat tabulku do souboru"), [&f] { f.ToolButton12Click(); });
+
+  GridW = new TGridView(f.Grid, page);
+  GridW->setObjectName(QStringLiteral("Grid"));
+  BindTable(GridW, TTableId::Grid);
+
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 2, 4, 4);
+  layout->setSpacing(2);
+  layout->addWidget(GridTools);
+  layout->addWidget(GridW, 1);
+  return page;
+}
+
+QWidget *MainWindow::BuildChartPage() {
+  auto *page = new QWidget(this);
+  TMainForm &f = FForm;
+  ChartTools = new QToolBar(page);
+  ChartTools->setObjectName(QStringLiteral("ToolBar2"));
+  ChartTools->setIconSize(QSize(24, 24));
+  ChartTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  QAction *enter =
+      ChartTools->addAction(KalvornaIcon(TIcon::EnterMinimum), QStringLiteral("Vložit okamžik minima"));
+  enter->setObjectName(QStringLiteral("ToolButton10"));
+  connect(enter, &QAction::triggered, this, [this, &f] { Command([&f] { f.ToolButton10Click(); }); });
+  ChartTools->addSeparator();
+  const struct {
+    TIcon Icon;
+    const char *Name;
+    QString Hint;
+    int Step;
+  } steps[] = {
+      {TIcon::Back10, "ToolButton1", QStringLiteral("O deset minut zpět"), -10},
+      {TIcon::Back1, "ToolButton2", QStringLiteral("O 1 minutu zpět"), -1},
+      {TIcon::Forward1, "ToolButton3", QStringLiteral("O 1 minutu vpřed"), 1},
+      {TIcon::Forward10, "ToolButton4", QStringLiteral("O 10 minut vpřed"), 10},
+  };
+  for (const auto &s : steps) {
+    QAction *a = ChartTools->addAction(KalvornaIcon(s.Icon), s.Hint);
+    a->setObjectName(QLatin1String(s.Name));
+    const int step = s.Step;
+    connect(a, &QAction::triggered, this,
+            [this, &f, step] { Command([&f, step] { f.ToolButton4Click(step); }); });
+  }
+
+  Graph = new TChartWidget(page);
+  Graph->SetHandlers({
+      [this](IChartCanvas &canvas) {
+        RunGuardedDeferred(this, [this, &canvas] { FForm.GraphPaint(canvas); });
+      },
+      [this](TMouseButton button, int x, int y) {
+        Call([this, button, x, y] { FForm.GraphMouseDown(button, x, y); });
+      },
+      [this](int x, int y) { Call([this, x, y] { FForm.GraphMouseMove(x, y); }); },
+      [this](TMouseButton button, int x, int y) {
+        Call([this, button, x, y] { FForm.GraphMouseUp(button, x, y); });
+      },
+  });
+
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 2, 4, 4);
+  layout->setSpacing(2);
+  layout->addWidget(ChartTools);
+  layout->addWidget(Graph, 1);
+  return page;
+}
+
+QWidget *MainWindow::BuildCompsPage() {
+  auto *page = new QWidget(this);
+  CompsW = new TGridView(FForm.Comps, page);
+  CompsW->setObjectName(QStringLiteral("Comps"));
+  BindTable(CompsW, TTableId::Comps);
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(CompsW);
+  return page;
+}
+
+QWidget *MainWindow::BuildFootPage() {
+  auto *page = new QWidget(this);
+  TMainForm &f = FForm;
+
+  auto *grid = new QGridLayout;
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  int row = 0;
+  grid->addWidget(Heading(QStringLiteral("Počet odhadů/měření:"), page), row++, 0, 1, 4);
+
+  QLineEdit *pocet = AddEdit(f.Pocet, "Pocet");
+  pocet->setParent(page);
+  pocet->setToolTip(QStringLiteral("Celkový počet odhadů (počítá se automaticky)"));
+  pocet->setMaximumWidth(90);
+  QLabel *label = AddLabel(QStringLiteral("&Celkem"), pocet, "LabelPocet");
+  label->setParent(page);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(pocet, row, 1);
+  ++row;
+
+  QLineEdit *sestupnych = AddEdit(f.Sestupnych, "Sestupnych");
+  sestupnych->setParent(page);
+  sestupnych->setToolTip(QStringLiteral("Počet sestupných odhadů (počítá se automaticky)"));
+  sestupnych->setMaximumWidth(90);
+  label = AddLabel(QStringLiteral("z toho &sestupných"), sestupnych, "LabelSestupnych");
+  label->setParent(page);
+  QPushButton *spocitat =
+      AddButton(QStringLiteral("S&počítat"), QString(), "Button1", [&f] { f.Button1Click(); });
+  spocitat->setParent(page);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(sestupnych, row, 1);
+  grid->addWidget(spocitat, row, 2, Qt::AlignLeft);
+  ++row;
+
+  grid->setRowMinimumHeight(row++, 10);
+  grid->addWidget(Heading(QStringLiteral("Okamžik minima (UT):"), page), row++, 0, 1, 4);
+  const auto addResult = [&](TEdit &edit, const char *name, const QString &caption, const char *labelName,
+                             const TVisibility *labelVisible) {
+    QLineEdit *field = AddEdit(edit, name);
+    field->setParent(page);
+    field->setMinimumWidth(170);
+    field->setMaximumWidth(210);
+    QLabel *fieldLabel = AddLabel(caption, field, labelName);
+    fieldLabel->setParent(page);
+    if (labelVisible)
+      ShowVisible(labelVisible->Visible, fieldLabel);
+    grid->addWidget(fieldLabel, row, 0);
+    grid->addWidget(field, row, 1, 1, 2);
+    ++row;
+  };
+  addResult(f.MinDT, "MinDT", QStringLiteral("&Datum a čas:"), "LabelMinDT", nullptr);
+  addResult(f.MinJDGeo, "MinJDGeo", QStringLiteral("&JD (geoc.)"), "LabelMinJDGeo", nullptr);
+  addResult(f.MinHelKor, "MinHelKor", QStringLiteral("&Helioc. korekce"), "LabelMinHelKor",
+            &f.LabelMinHelKor);
+  addResult(f.MinJDhel, "MinJDhel", QStringLiteral("JD (h&el.)"), "LabelMinJDhel", &f.LabelMinJDhel);
+
+  grid->setRowMinimumHeight(row++, 10);
+  QComboBox *mapka = AddCombo(f.MAPKA, "MAPKA");
+  mapka->setParent(page);
+  mapka->setToolTip(QStringLiteral("Použitá mapka"));
+  mapka->setMaximumWidth(360);
+  label = AddLabel(QStringLiteral("&Mapka"), mapka, "LabelMAPKA");
+  label->setParent(page);
+  ShowVisible(f.LabelMAPKA.Visible, label);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(mapka, row, 1, 1, 3);
+  ++row;
+  grid->setColumnStretch(3, 1);
+  grid->setRowStretch(row, 1);
+
+  auto *layout = new QHBoxLayout(page);
+  layout->setContentsMargins(16, 12, 16, 12);
+  layout->addLayout(grid, 1);
+  return page;
+}
+
+void MainWindow::BuildShortcuts() {
+  TMainForm &f = FForm;
+  const struct {
+    QKeySequence Keys;
+    std::function<void()> Action;
+  } shortcuts[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_N), [&f] { f.NewBtnClick(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.OpenBtnClick(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), [&f] { f.SaveBtnClick(); }},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&f] { f.SaveAsBtnClick(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_P), [&f] { f.PrintBtnClick(); }},
+      {QKeySequence(Qt::Key_F1), [&f] { f.ContextHelp(); }},
+  };
+  for (const auto &s : shortcuts) {
+    auto *shortcut = new QShortcut(s.Keys, this);
+    const std::function<void()> action = s.Action;
+    connect(shortcut, &QShortcut::activated, this, [this, action] { Command(action); });
+  }
+}
+
+void MainWindow::BindTable(TGridView *view, TTableId table) {
+  TGridView::THandlers handlers;
+  // Calls made while the view is handling its own event: the view is
+  // refreshed once that event is over.
+  handlers.SelectCell = [this, table](int col, int row) {
+    bool allowed = true;
+    CallThenRefreshLater([this, table, col, row, &allowed] {
+      allowed = table == TTableId::Grid ? FForm.GridSelectCell(col, row) : FForm.CompsSelectCell(col, row);
+    });
+    return allowed;
+  };
+  handlers.SetEditText = [this, table](int col, int row, const QString &text) {
+    const std::string value = FromQ(text);
+    emit cellEditForwarded(static_cast<int>(table), col, row, text);
+    CallThenRefreshLater([this, table, col, row, &value] {
+      if (table == TTableId::Grid)
+        FForm.GridSetEditText(col, row, value);
+      else
+        FForm.CompsSetEditText(col, row, value);
+    });
+  };
+  handlers.KeyDown = [this, table](TKey key) {
+    CallThenRefreshLater([this, table, key] { FForm.GridKeyDown(table, key); });
+  };
+  if (table == TTableId::Grid)
+    handlers.Enter = [this] { CallThenRefreshLater([this] { FForm.GridEnter(); }); };
+  view->SetHandlers(std::move(handlers));
+}
+
+// --- showing the core's state -----------------------------------------------
+
+void MainWindow::SyncEdit(const TEditBinding &binding) {
+  const QString text = ToQ(binding.Core->Text());
+  // Only a different text is set: the field being typed in keeps its cursor.
+  if (binding.Widget->text() != text) {
+    const QSignalBlocker blocker(binding.Widget);
+    binding.Widget->setText(text);
+  }
+  if (binding.Widget->isReadOnly() != binding.Core->ReadOnly)
+    ShowReadOnly(binding.Widget, binding.Core->ReadOnly);
+}
+
+void MainWindow::SyncCombo(const TComboBinding &binding) {
+  QComboBox *combo = binding.Widget;
+  QLineEdit *edit = combo->lineEdit();
+  const QSignalBlocker comboBlocker(combo);
+  const QSignalBlocker editBlocker(edit);
+  const QString typed = edit->text();
+  const int cursor = edit->cursorPosition();
+
+  QStringList items;
+  for (const std::string &item : binding.Core->Items())
+    items << ToQ(item);
+  bool touched = false;
+  QStringList shown;
+  for (int i = 0; i < combo->count(); ++i)
+    shown << combo->itemText(i);
+  if (shown != items) {
+    combo->clear();
+    combo->addItems(items);
+    touched = true;
+  }
+  if (combo->currentIndex() != binding.Core->ItemIndex()) {
+    combo->setCurrentIndex(binding.Core->ItemIndex());
+    touched = true;
+  }
+  const QString text = ToQ(binding.Core->Text());
+  if (edit->text() != text || touched) {
+    if (edit->text() != text)
+      edit->setText(text);
+    if (text == typed)
+      edit->setCursorPosition(cursor);
+  }
+}
+
+void MainWindow::SyncPages() {
+  const TVisibility *visible[PageCount] = {&FForm.FileSheet, &FForm.HeadSheet, &FForm.GridSheet,
+                                           &FForm.ImgSheet,  &FForm.CompSheet, &FForm.FootSheet};
+  SyncingPages = true;
+  {
+    const QSignalBlocker blocker(Pages);
+    for (int i = 0; i < PageCount; ++i)
+      if (Pages->isTabVisible(i) != visible[i]->Visible)
+        Pages->setTabVisible(i, visible[i]->Visible);
+    const int active = static_cast<int>(FForm.ActivePage);
+    if (active >= 0 && active < PageCount && Pages->currentIndex() != active && Pages->isTabVisible(active))
+      Pages->setCurrentIndex(active);
+  }
+  SyncingPages = false;
+}
+
+void MainWindow::RefreshFromCore() {
+  const QString caption = ToQ(FForm.Caption);
+  if (windowTitle() != caption)
+    setWindowTitle(caption);
+  SyncPages();
+  for (const TEditBinding &binding : Edits)
+    SyncEdit(binding);
+  for (const TComboBinding &binding : Combos)
+    SyncCombo(binding);
+  const QDate date = DateTimeToQDate(FForm.Datum.Date());
+  if (DatumW->date() != date) {
+    const QSignalBlocker blocker(DatumW);
+    DatumW->setDate(date);
+  }
+  for (const TVisibleBinding &binding : Visibles)
+    if (binding.Widget->isHidden() == *binding.Visible)
+      binding.Widget->setVisible(*binding.Visible);
+  ToolButton8->setVisible(FForm.ToolButton8.Visible);
+  ToolButton12->setVisible(FForm.ToolButton12.Visible);
+  ToolButton11->setVisible(FForm.ToolButton8.Visible || FForm.ToolButton12.Visible);
+  GridW->SyncFromGrid();
+  CompsW->SyncFromGrid();
+}
+
+void MainWindow::RepaintChart() {
+  Graph->update();
+}
+
+void MainWindow::FocusTarget(TFocusTarget target) {
+  // The page of the control may have just become the active one.
+  SyncPages();
+  QWidget *widget = nullptr;
+  switch (target) {
+  case TFocusTarget::Hvezda:
+    widget = HvezdaW;
+    break;
+  case TFocusTarget::Grid:
+    widget = GridW;
+    break;
+  case TFocusTarget::Comps:
+    widget = CompsW;
+    break;
+  }
+  if (widget)
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+// --- events of the window ---------------------------------------------------
+
+void MainWindow::PageActivated(int index) {
+  if (SyncingPages || index < 0 || index >= PageCount)
+    return;
+  const TPage page = static_cast<TPage>(index);
+  FForm.ActivePage = page;
+  Call([this, page] { FForm.PagesChange(page); });
+  if (page == TPage::FootSheet)
+    Call([this] { FForm.FootSheetEnter(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+  GridW->FinishEditing();
+  CompsW->FinishEditing();
+  bool mayClose = false;
+  // A failed save question keeps the window open; the message says why.
+  if (!RunGuarded(this, [this, &mayClose] { mayClose = FForm.FormCloseQuery(); }) || !mayClose) {
+    RefreshFromCore();
+    event->ignore();
+    return;
+  }
+  // The window closes even when the configuration cannot be written; the
+  // error has been shown.
+  RunGuarded(this, [this] { FForm.FormClose(); });
+  event->accept();
+}
+
+bool MainWindow::event(QEvent *event) {
+  // The title bar's help button, where the window system offers one.
+  if (event->type() == QEvent::EnterWhatsThisMode) {
+    QWhatsThis::leaveWhatsThisMode();
+    Command([this] { FForm.ContextHelp(); });
+    return true;
+  }
+  return QMainWindow::event(event);
 }

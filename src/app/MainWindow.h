@@ -1,18 +1,119 @@
 #pragma once
 
+#include "model/MainForm.h"
+
 #include <QMainWindow>
 
-class QTabWidget;
+#include <functional>
+#include <vector>
 
-// The main window: a thin view over the core's form state.
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class TChartWidget;
+class TGridView;
+
+// The main window: a view of the core's form state. Every user event goes
+// to the matching handler of TMainForm; afterwards the widgets are brought
+// in line with the core again. The window keeps no rules of its own.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 
 public:
-  explicit MainWindow(QWidget *parent = nullptr);
+  explicit MainWindow(TMainForm &form, QWidget *parent = nullptr);
+  ~MainWindow() override;
 
+  // Shows the core's state: caption, pages, fields, tables and chart.
+  void RefreshFromCore();
+  void RepaintChart();
+  void FocusTarget(TFocusTarget target);
+
+  TMainForm &Form() const { return FForm; }
   QTabWidget *pages() const { return Pages; }
+  TGridView *GridView() const { return GridW; }
+  TGridView *CompsView() const { return CompsW; }
+  TChartWidget *Chart() const { return Graph; }
+  QToolBar *GridToolBar() const { return GridTools; }
+  QToolBar *ChartToolBar() const { return ChartTools; }
+
+signals:
+  // Emitted each time a committed cell edit is handed to the core; table is
+  // the value of TTableId.
+  void cellEditForwarded(int table, int col, int row, const QString &text);
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool event(QEvent *event) override;
 
 private:
+  struct TEditBinding {
+    TEdit *Core;
+    QLineEdit *Widget;
+  };
+  struct TComboBinding {
+    TComboBox *Core;
+    QComboBox *Widget;
+  };
+  struct TVisibleBinding {
+    const bool *Visible;
+    QWidget *Widget;
+  };
+
+  // A core call from a button, a tool button or a shortcut: open cell edits
+  // are committed first, errors are shown, the view is refreshed after.
+  void Command(const std::function<void()> &command);
+  // A core call from typing or the mouse: errors are shown, the view is
+  // refreshed after.
+  void Call(const std::function<void()> &call);
+  // For calls made from inside the table views' own event handling, where
+  // the views must not be reshaped before they have finished.
+  void CallThenRefreshLater(const std::function<void()> &call);
+  void RefreshLater();
+
+  QWidget *BuildFilePage();
+  QWidget *BuildHeadPage();
+  QWidget *BuildGridPage();
+  QWidget *BuildChartPage();
+  QWidget *BuildCompsPage();
+  QWidget *BuildFootPage();
+  void BuildShortcuts();
+  void BindTable(TGridView *view, TTableId table);
+
+  QLineEdit *AddEdit(TEdit &edit, const char *name);
+  QComboBox *AddCombo(TComboBox &combo, const char *name);
+  QLabel *AddLabel(const QString &caption, QWidget *buddy, const char *name);
+  QPushButton *AddButton(const QString &caption, const QString &hint, const char *name,
+                         const std::function<void()> &command);
+  void ShowVisible(const bool &visible, QWidget *widget);
+
+  void SyncPages();
+  void SyncEdit(const TEditBinding &binding);
+  void SyncCombo(const TComboBinding &binding);
+  void PageActivated(int index);
+
+  TMainForm &FForm;
   QTabWidget *Pages = nullptr;
+  TGridView *GridW = nullptr;
+  TGridView *CompsW = nullptr;
+  TChartWidget *Graph = nullptr;
+  QToolBar *GridTools = nullptr;
+  QToolBar *ChartTools = nullptr;
+  QAction *ToolButton8 = nullptr;
+  QAction *ToolButton12 = nullptr;
+  QAction *ToolButton11 = nullptr;
+  QLineEdit *HvezdaW = nullptr;
+  QDateEdit *DatumW = nullptr;
+  QGroupBox *KatalogW = nullptr;
+
+  std::vector<TEditBinding> Edits;
+  std::vector<TComboBinding> Combos;
+  std::vector<TVisibleBinding> Visibles;
+  bool SyncingPages = false;
+  bool RefreshQueued = false;
 };
