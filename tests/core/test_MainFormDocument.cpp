@@ -1,6 +1,7 @@
 #include "FakeUi.h"
 #include "TestFiles.h"
 
+#include "catalog/Katalog.h"
 #include "io/Konfig.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
@@ -27,6 +28,8 @@ struct TDocFixture {
     paths.ProgramDir = Dir.Path();
     paths.ConfigFile = Dir.PathOf("kalvorna.cfg");
     paths.HomeDir = Dir.PathOf("home");
+    paths.CatalogDirs = {Dir.Path()};
+    paths.UserCatalogDir = Dir.PathOf("user");
     Form = std::make_unique<TMainForm>(Ui, Config, paths);
     Form->FormCreate(arguments);
   }
@@ -77,6 +80,8 @@ TEST(MainFormDocument, AFirstStartGivesAnEmptyVisualProtocol) {
   EXPECT_EQ(f.Ui.BusyDepth, 0);
   EXPECT_FALSE(m.LabelKamera.Visible);
   EXPECT_TRUE(m.LabelZvetseni.Visible);
+  ASSERT_TRUE(m.Catalog);
+  EXPECT_EQ(m.Catalog->CatalogDirs(), TTexts{f.Dir.Path()});
 }
 
 TEST(MainFormDocument, TheConfigurationChoosesTheFirstProtocolAndFillsTheHistories) {

@@ -1,5 +1,6 @@
 #include "model/MainForm.h"
 
+#include "catalog/Katalog.h"
 #include "io/Konfig.h"
 #include "model/TypClass.h"
 #include "util/DateTime.h"
@@ -58,6 +59,9 @@ void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
     // The file dialogs take their initial directories from Config at each
     // use, and Load gives every directory its default.
     ShowingErrors(Ui, [this] { Config.Load(); });
+    // The catalogue over the shipped and the user's directories; it reads
+    // its files only when first asked.
+    Catalog = std::make_unique<TKatalog>(Paths.CatalogDirs, Paths.UserCatalogDir);
 
     if (!arguments.empty() && FileExists(arguments[0]))
       ShowingErrors(Ui, [this, &arguments] { LoadProject(arguments[0]); });
