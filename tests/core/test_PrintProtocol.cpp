@@ -238,8 +238,10 @@ TEST(PrintProtocol, MomentOfMinimumDropsTheSeconds) {
   TPrintFixture p(TProtocolKind::CCD);
   p.Form.Form.Datum.SetDate(EncodeDate(2005, 3, 5));
   p.Form.Form.MinimumJD = DateTimeToJD(EncodeDate(2005, 3, 5) + EncodeTime(21, 7, 59));
-  p.Form.Form.Pocet.SetText("57");
+  // Typing into Sestupnych refreshes the view, which recounts Pocet: the
+  // count is put in afterwards.
   p.Form.Form.Sestupnych.SetText("21");
+  p.Form.Form.Pocet.SetText("57");
   p.Print();
   const TPrintTree page = p.Page(0);
   const std::vector<std::string> values =

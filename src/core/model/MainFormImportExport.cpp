@@ -1,5 +1,65 @@
 #include "model/MainForm.h"
 
-// Built by the import/export work.
-void TMainForm::ToolButton8Click() {}
-void TMainForm::ToolButton12Click() {}
+#include "io/Konfig.h"
+#include "model/TypClass.h"
+#include "util/FileIO.h"
+#include "util/Utils.h"
+
+#include <string>
+
+namespace {
+
+// The star's name as a file name: "V1234 Cyg" -> "1234cyg".
+std::string ExportName(const std::string &star) {
+  std::string name;
+  for (const char c : AsciiLowerCase(star))
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))
+      name.push_back(c);
+  const size_t first = name.find_first_not_of('v');
+  return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+} // namespace
+
+void TMainForm::ToolButton8Click() {
+  TFileDialogRequest request{"Načíst pozorování ze souboru...",
+                             "Textové soubory|*.txt;*.dat|Všechny soubory|*.*",
+                             "txt",
+                             Config.ImportDir,
+                             "",
+                             1};
+  if (!Ui.OpenFileDialog(request))
+    return;
+  const std::string path = request.FileName;
+  Config.ImportDir = ExtractFileDir(path);
+  Config.Save();
+  if (!Formular)
+    return;
+  Formular->ImportFile(path);
+  // The file's order need not be the order of time.
+  SortGridByTime();
+  Formular->RecalculateAll();
+  Modified = true;
+  UpdateView();
+  Ui.SetFocus(TFocusTarget::Grid);
+}
+
+void TMainForm::ToolButton12Click() {
+  TFileDialogRequest request{
+      "Exportovat data...",
+      "Vstupní soubor pro Dravenna|*.txt|Tabulka s desetinnou čárkou|*.txt|Tabulka s desetinnou tečkou|*.txt",
+      "txt",
+      Config.ExportDir,
+      ExportName(Hvezda.Text()),
+      1};
+  // The dialog replaces an existing file without asking.
+  if (!Ui.SaveFileDialog(request))
+    return;
+  const std::string path = request.FileName;
+  // Written to the configuration with its next save.
+  Config.ExportDir = ExtractFileDir(path);
+  if (Formular)
+    Formular->ExportFile(request.FilterIndex, path);
+  UpdateView();
+  Ui.SetFocus(TFocusTarget::Grid);
+}

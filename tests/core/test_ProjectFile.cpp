@@ -1,0 +1,450 @@
+#include "FakeUi.h"
+#include "TestFiles.h"
+
+#include "astro/juldat.h"
+#include "io/XMLStream.h"
+#include "util/Error.h"
+#include "util/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TTexts = std::vector<std::string>;
+
+const TDateTime Evening = EncodeDate(2005, 3, 14);
+
+double MomentJD(int hour, int minute, int second = 0) {
+  return DateTimeToJD(Evening + EncodeTime(hour, minute, second));
+}
+
+// The night of the two example files: one estimate or measurement, the
+// minimum at 23:30 UT.
+void FillExample(TFormFixture &f) {
+  TMainForm &m = f.Form;
+  m.Hvezda.SetText("RZ Cas");
+  m.Pozorovatel.SetText("N. N.");
+  m.Bydliste.SetText("Brno");
+  m.Stanoviste.SetText("Brno");
+  m.Pristroj.SetText("SB 25x100");
+  m.Podminky.SetText("jasno");
+  m.Sestupnych.SetText("1");
+  m.MinimumJD = MomentJD(23, 30);
+  if (m.Formular->Kind() == TProtocolKind::Visual) {
+    m.Zvetseni.SetText("25x");
+    m.MAPKA.SetText("mapka 1");
+    f.SetColumn(1, {"20:15"});
+    f.SetColumn(2, {"a2v3b"});
+  } else {
+    m.Kamera.SetText("K1");
+    m.Filtr.SetText("V");
+    m.RA.SetText("012345.6");
+    m.DEC.SetText("+654321");
+    m.Min.SetText("52000,0");
+    m.PER.SetText("1,5");
+    f.SetColumn(1, {"2453444.4512"});
+    f.SetColumn(2, {"0.512"});
+  }
+  f.Formular().RecalculateAll();
+  m.UpdateView();
+}
+
+// The data rows up to the last one that holds anything.
+std::vector<TTexts> Rows(const TStringGrid &grid, int firstCol = 1) {
+  std::vector<TTexts> rows;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    TTexts cells;
+    for (int col = firstCol; col < grid.ColCount(); ++col)
+      cells.push_back(grid.Cell(col, row));
+    rows.push_back(cells);
+  }
+  while (!rows.empty() && rows.back() == TTexts(rows.back().size()))
+    rows.pop_back();
+  return rows;
+}
+
+// What the file keeps of a form, for comparing the form before a save with
+// the form after loading the file.
+TTexts HeaderOf(const TMainForm &m) {
+  return {m.Hvezda.Text(),
+          m.Pozorovatel.Text(),
+          m.Bydliste.Text(),
+          m.Stanoviste.Text(),
+          m.Pristroj.Text(),
+          m.Zvetseni.Text(),
+          m.Kamera.Text(),
+          m.Filtr.Text(),
+          m.Podminky.Text(),
+          m.MAPKA.Text(),
+          m.RA.Text(),
+          m.DEC.Text(),
+          m.Min.Text(),
+          m.PER.Text(),
+          m.Pocet.Text(),
+          m.Sestupnych.Text(),
+          FormatFloat(m.Datum.Date(), 0)};
+}
+
+std::string SaveToBytes(TMainForm &m) {
+  std::string bytes;
+  m.Formular->SaveToStream(bytes);
+  return bytes;
+}
+
+// A minimal project file around the given lines.
+std::string Project(const std::string &type, const std::string &lines) {
+  return Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<protokol TYP=\"" + type +
+              "\" VERZE=\"1\">\n" + lines + "</protokol>\n");
+}
+
+const std::string Datum14March = "<datum DEN1=\"14\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"2453444.5\"/>\n";
+
+} // namespace
+
+TEST(ProjectFile, SavingTheExampleNightGivesTheExampleFilesByteForByte) {
+  struct Case {
+    TProtocolKind Kind;
+    const char *Fixture;
+  } cases[] = {{TProtocolKind::Visual, "example_visual.xml"}, {TProtocolKind::CCD, "example_ccd.xml"}};
+  for (const auto &c : cases) {
+    TTempDir dir;
+    TFormFixture f(c.Kind, Evening);
+    FillExample(f);
+    // The derived cells are what the example shows.
+    EXPECT_EQ(f.Form.Grid.Cell(3, 1), c.Kind == TProtocolKind::Visual ? "2,0" : "0,966");
+    const std::string path = dir.PathOf("night.xml");
+    f.Form.SaveProject(path);
+    EXPECT_EQ(ReadBytes(path), Fixture(c.Fixture)) << c.Fixture;
+    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_EQ(f.Ui.BusyDepth, 0);
+  }
+}
+
+TEST(ProjectFile, LoadingTheExampleFilesGivesTheExampleNightBack) {
+  for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
+    TFormFixture expected(kind, Evening);
+    FillExample(expected);
+    // Loaded into a window that shows the other kind on another evening.
+    TFormFixture f(kind == TProtocolKind::CCD ? TProtocolKind::Visual : TProtocolKind::CCD,
+                   EncodeDate(2010, 1, 1));
+    const bool ccd = kind == TProtocolKind::CCD;
+    f.Form.LoadProject(FixturePath(ccd ? "example_ccd.xml" : "example_visual.xml"));
+    ASSERT_TRUE(f.Form.Formular);
+    EXPECT_EQ(f.Form.Formular->Kind(), kind);
+    f.Form.UpdateView();
+    TTexts header = HeaderOf(expected.Form);
+    if (ccd) // the reader turns the decimal points of the file into commas
+      header[10] = "012345,6";
+    EXPECT_EQ(HeaderOf(f.Form), header);
+    EXPECT_EQ(Rows(f.Form.Grid), Rows(expected.Form.Grid));
+    if (!ccd) {
+      EXPECT_EQ(Rows(f.Form.Comps, 0), (std::vector<TTexts>{{"a", "0,0", ""}, {"b", "5,0", ""}}));
+    }
+    // The file keeps four decimals of the moment.
+    EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.4792);
+    EXPECT_EQ(f.Form.Caption, "Kalvorna [RZ Cas]");
+    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Updating);
+    EXPECT_TRUE(f.Ui.Messages.empty());
+  }
+}
+
+TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
+  for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
+    const bool ccd = kind == TProtocolKind::CCD;
+    TFormFixture f(kind, EncodeDate(2005, 1, 31));
+    TMainForm &m = f.Form;
+    m.Hvezda.SetText("RZ Čas–<&\"'");
+    m.Pozorovatel.SetText("Jiří Šťastný & \"Ďábel\"");
+    m.Bydliste.SetText("Žďár nad Sázavou <Ústí>");
+    m.Stanoviste.SetText("Hvězdárna – kopule 'A'");
+    m.Pristroj.SetText("Meade 8\" f/6,3 <SCT>");
+    m.Podminky.SetText("jasno, občas oblačno & mlha > 50 %");
+    m.Sestupnych.SetText("2");
+    m.MinimumJD = 2453401.4792;
+    if (ccd) {
+      m.Kamera.SetText("SBIG ST-7 <ABG>");
+      m.Filtr.SetText("V (Johnson) & \"R\"");
+      m.RA.SetText("012345,6");
+      m.DEC.SetText("-054321");
+      m.Min.SetText("2452000,1234");
+      m.PER.SetText("0,7654321");
+      f.SetColumn(1, {"2453401,4512", "", "53401,46", "2453401,47"});
+      f.SetColumn(2, {"0,512", "0,6", "<0,530", ""});
+      f.SetColumn(4, {"ok & <x>", "", "Č", "bez odhadu"});
+    } else {
+      m.Zvetseni.SetText("85× & 120×");
+      m.MAPKA.SetText("mapka č. 2 <&>");
+      f.SetColumn(1, {"20:15", "", "21:02", "21:10"});
+      f.SetColumn(2, {"a2v3b", "a1v1b", "b1v2c:", ""});
+      f.SetColumn(4, {"mraky & \"vítr\"", "", "ř", "bez odhadu"});
+    }
+    f.Formular().RecalculateAll();
+    m.UpdateView();
+
+    TTempDir dir;
+    const std::string first = dir.PathOf("a.xml");
+    m.SaveProject(first);
+    const std::string bytes = ReadBytes(first);
+    TStrictXml xml(bytes);
+    for (const std::string &text : {m.Hvezda.Text(), m.Pozorovatel.Text(), m.Bydliste.Text(),
+                                    m.Stanoviste.Text(), m.Pristroj.Text(), m.Podminky.Text()})
+      EXPECT_NE(std::find(xml.Texts.begin(), xml.Texts.end(), text), xml.Texts.end()) << text;
+
+    TFormFixture g(ccd ? TProtocolKind::Visual : TProtocolKind::CCD);
+    g.Form.LoadProject(first);
+    g.Form.UpdateView();
+    EXPECT_EQ(HeaderOf(g.Form), HeaderOf(m)) << (ccd ? "CCD" : "visual");
+    // Rows without a time or an estimate are left out, the others are
+    // numbered afresh.
+    std::vector<TTexts> rows = Rows(m.Grid);
+    rows.erase(rows.begin() + 3);
+    rows.erase(rows.begin() + 1);
+    EXPECT_EQ(Rows(g.Form.Grid), rows);
+    EXPECT_EQ(g.Form.Grid.Cell(0, 2), "2");
+    EXPECT_DOUBLE_EQ(g.Form.MinimumJD, m.MinimumJD);
+    if (!ccd) {
+      EXPECT_EQ(Rows(g.Form.Comps, 0), Rows(m.Comps, 0));
+    }
+
+    const std::string second = dir.PathOf("b.xml");
+    g.Form.SaveProject(second);
+    EXPECT_EQ(ReadBytes(second), bytes) << (ccd ? "CCD" : "visual");
+  }
+}
+
+TEST(ProjectFile, TheEveningAcrossAMonthEndIsWrittenWithBothDays) {
+  TFormFixture f(TProtocolKind::Visual, EncodeDate(2005, 1, 31));
+  const std::string bytes = SaveToBytes(f.Form);
+  EXPECT_NE(bytes.find("<datum DEN1=\"31\" DEN2=\"1\" MES=\"2\" ROK=\"2005\" JD=\"2453402.5\"/>\r\n"),
+            std::string::npos);
+  TTempDir dir;
+  TFormFixture g(TProtocolKind::Visual);
+  g.Form.LoadProject(dir.Put("p.xml", bytes));
+  EXPECT_EQ(g.Form.Datum.Date(), EncodeDate(2005, 1, 31));
+}
+
+TEST(ProjectFile, TheMinuteOfTheMinimumIsTakenToTheNearestMillisecond) {
+  struct Case {
+    double JD;
+    const char *Expected;
+  } cases[] = {
+      {MomentJD(23, 30, 59), "ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"/>"},
+      {DateTimeToJD(Evening + 86399.9996 / 86400.0),
+       "ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"0\" MIN=\"0\"/>"},
+      {DateTimeToJD(Evening + 1 + EncodeTime(1, 5)),
+       "ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"1\" MIN=\"5\"/>"},
+  };
+  for (const auto &c : cases) {
+    for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
+      TFormFixture f(kind, Evening);
+      f.Form.MinimumJD = c.JD;
+      EXPECT_NE(SaveToBytes(f.Form).find(c.Expected), std::string::npos) << c.Expected;
+    }
+  }
+}
+
+TEST(ProjectFile, MinimumIsReadFromJDOrFromTheOldCivilForm) {
+  const std::string warning = "V souboru je uložen chybný okamžik minima.";
+  struct Case {
+    const char *Attributes;
+    double Expected;
+    bool Warned;
+  } cases[] = {
+      {"JD=\"53444.4792\"", 2453444.4792, false},
+      {"JD=\"2453444,4792\"", 2453444.4792, false},
+      {"JD=\"30000\"", 2430000.0, false},
+      // 0 h UT at the start of the evening date.
+      {"JD=\"29999\"", 2453443.5, true},
+      {"JD=\"abc\"", 2453443.5, true},
+      {"JD=\"\" HOD=\"23\" MIN=\"30\"", 2453443.5, true},
+      // The civil form is read only without JD.
+      {"JD=\"53000\" HOD=\"23\" MIN=\"30\"", 2453000.0, false},
+      {"HOD=\"23\" MIN=\"30\"", 2453444.5 - 30.0 / 1440.0, false},
+      {"HOD=\"1\" MIN=\"5\"", 2453444.5 + 65.0 / 1440.0, false},
+      {"HOD=\"12\" MIN=\"0\"", 2453445.0, false},
+      {"ROK=\"2005\" MES=\"3\" DEN=\"20\" HOD=\"22\" MIN=\"0\"", 2453450.5 - 2.0 / 24.0, false},
+      {"", 2453444.5, false},
+      // Impossible old-style moments fall back silently.
+      {"HOD=\"23\" MIN=\"75\"", 2452000.5, false},
+      {"HOD=\"24\"", 2452000.5, false},
+      {"MES=\"2\" DEN=\"30\" HOD=\"22\"", 2452000.5, false},
+  };
+  for (const auto &c : cases) {
+    TTempDir dir;
+    TFormFixture f(TProtocolKind::Visual, EncodeDate(2010, 6, 1));
+    f.Form.LoadProject(
+        dir.Put("m.xml", Project("VIZUALNI", Datum14March + "<minimum " + c.Attributes + "/>\n")));
+    EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-7) << c.Attributes;
+    if (c.Warned) {
+      ASSERT_EQ(f.Ui.Messages.size(), 1u) << c.Attributes;
+      EXPECT_EQ(f.Ui.Messages[0].Text, warning);
+      EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Warning);
+      EXPECT_EQ(f.Ui.Messages[0].Buttons, TMsgDlgButtons::Ok);
+    } else {
+      EXPECT_TRUE(f.Ui.Messages.empty()) << c.Attributes;
+    }
+  }
+}
+
+TEST(ProjectFile, TheReadersTakeWhatTheFileSaysAndNothingElse) {
+  struct Case {
+    const char *Name;
+    std::string File;
+    TProtocolKind Kind;
+    TTexts Header; // Hvezda, Pozorovatel, Bydliste, Stanoviste
+  } cases[] = {
+      {"lower-case ccd is no CCD",
+       Project("ccd", "<hvezda>RZ Cas</hvezda>\n"),
+       TProtocolKind::Visual,
+       {"RZ Cas", "old", "home", "Site"}},
+      {"no kind at all",
+       Crlf(
+           "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<protokol>\n<hvezda>X</hvezda>\n</protokol>\n"),
+       TProtocolKind::Visual,
+       {"X", "old", "home", "Site"}},
+      {"an empty star name delivers no text",
+       Project("VIZUALNI", "<hvezda></hvezda>\n"),
+       TProtocolKind::Visual,
+       {"", "old", "home", "Site"}},
+      {"a file without a star clears it",
+       Project("CCD", "<pozorovatel JMENO=\"A\"/>\n"),
+       TProtocolKind::CCD,
+       {"", "A", "", "Site"}},
+      // Indentation is text of the last start tag.
+      {"hand-edited indentation",
+       Project("VIZUALNI", "  <hvezda>RZ Cas</hvezda>\n  <pozorovatel JMENO=\"A\" BYDLISTE=\"B\"/>\n"),
+       TProtocolKind::Visual,
+       {"  ", "A", "B", "Site"}},
+      {"a second protocol element is ignored",
+       Project("VIZUALNI", "<hvezda>A</hvezda>\n<protokol TYP=\"CCD\">\n<hvezda>B</hvezda>\n"),
+       TProtocolKind::Visual,
+       {"B", "old", "home", "Site"}},
+      {"visual site as written",
+       Project("VIZUALNI", "<stanoviste>brno</stanoviste>\n"),
+       TProtocolKind::Visual,
+       {"", "old", "home", "brno"}},
+      {"CCD site takes the history's spelling",
+       Project("CCD", "<stanoviste>brno</stanoviste>\n"),
+       TProtocolKind::CCD,
+       {"", "old", "home", "Brno"}},
+  };
+  for (const auto &c : cases) {
+    TTempDir dir;
+    TFormFixture f(TProtocolKind::CCD);
+    f.Form.Hvezda.SetText("before");
+    f.Form.Pozorovatel.SetText("old");
+    f.Form.Bydliste.SetText("home");
+    f.Form.Stanoviste.AddItem("Praha");
+    f.Form.Stanoviste.AddItem("Brno");
+    f.Form.Stanoviste.SetText("Site");
+    f.Form.LoadProject(dir.Put("p.xml", c.File));
+    ASSERT_TRUE(f.Form.Formular) << c.Name;
+    EXPECT_EQ(f.Form.Formular->Kind(), c.Kind) << c.Name;
+    const TMainForm &m = f.Form;
+    EXPECT_EQ((TTexts{m.Hvezda.Text(), m.Pozorovatel.Text(), m.Bydliste.Text(), m.Stanoviste.Text()}),
+              c.Header)
+        << c.Name;
+  }
+}
+
+TEST(ProjectFile, DayOneIsNeverReadAndComparisonNotesAreNotReadBack) {
+  TTempDir dir;
+  TFormFixture f(TProtocolKind::Visual);
+  f.Form.LoadProject(dir.Put(
+      "p.xml", Project("VIZUALNI", "<datum DEN1=\"99\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"1\"/>\n"
+                                   "<data CAS_UT=\"20:15\" ODHAD=\"a2v3b\" ODH_ST=\"9.9\" POZNAMKA=\"n\"/>\n"
+                                   "<srov_hv OZNACENI=\"a\" ODH_ST=\"7.0\" POZNAMKA=\"bright\"/>\n"
+                                   "<srov_hv OZNACENI=\"z\" ODH_ST=\"1.0\"/>\n")));
+  EXPECT_EQ(f.Form.Datum.Date(), Evening);
+  EXPECT_EQ(Rows(f.Form.Grid), (std::vector<TTexts>{{"20:15", "a2v3b", "2,0", "n"}}));
+  // The scale comes from the estimates alone.
+  EXPECT_EQ(Rows(f.Form.Comps, 0), (std::vector<TTexts>{{"a", "0,0", ""}, {"b", "5,0", ""}}));
+}
+
+TEST(ProjectFile, AFileWithoutAProtocolElementCreatesNoProtocol) {
+  TTempDir dir;
+  TFormFixture f(TProtocolKind::Visual);
+  f.Form.Formular.reset();
+  f.Form.LoadProject(dir.Put("p.xml", Crlf("<?xml version=\"1.0\" ?>\n<hvezda>X</hvezda>\n")));
+  EXPECT_FALSE(f.Form.Formular);
+  EXPECT_EQ(f.Form.Hvezda.Text(), "");
+}
+
+TEST(ProjectFile, ALoadThatFailsRestoresTheFlagsAndKeepsWhatWasRead) {
+  struct Case {
+    const char *Name;
+    std::string File; // empty: no file at all
+    std::string Message;
+    std::string Hvezda;
+  } cases[] = {
+      {"missing file", "", "Soubor \"", "before"},
+      {"syntax error", Project("VIZUALNI", "<hvezda>RZ Cas</hvezda>\n<pozorovatel JMENO='x'/>\n"),
+       "4:22 Chybný znak \"'\"", "RZ Cas"},
+      {"impossible date",
+       Project("VIZUALNI",
+               "<hvezda>RZ Cas</hvezda>\n<datum DEN1=\"30\" DEN2=\"31\" MES=\"2\" ROK=\"2005\"/>\n"),
+       "Neplatné datum: 31. 2. 2005.", "RZ Cas"},
+  };
+  for (const auto &c : cases) {
+    TTempDir dir;
+    TFormFixture f(TProtocolKind::Visual);
+    f.Form.Hvezda.SetText("before");
+    f.Form.Modified = true;
+    const std::string path = c.File.empty() ? dir.PathOf("none.xml") : dir.Put("p.xml", c.File);
+    try {
+      f.Form.LoadProject(path);
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const EKalvornaError &error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, c.Message.size()), c.Message) << c.Name;
+    }
+    EXPECT_FALSE(f.Form.Updating) << c.Name;
+    EXPECT_FALSE(f.Form.Modified) << c.Name;
+    EXPECT_EQ(f.Ui.BusyDepth, 0) << c.Name;
+    EXPECT_EQ(f.Form.Hvezda.Text(), c.Hvezda) << c.Name;
+    ASSERT_TRUE(f.Form.Formular) << c.Name;
+  }
+}
+
+TEST(ProjectFile, ASaveThatFailsPartWayLeavesTheOldFileAndModified) {
+  TTempDir dir;
+  TFormFixture f(TProtocolKind::Visual, Evening);
+  FillExample(f);
+  const std::string path = dir.Put("night.xml", "previous content");
+  f.Form.Modified = true;
+  {
+    TFileFaultScope fault(100);
+    EXPECT_THROW(f.Form.SaveProject(path), EInOutError);
+  }
+  EXPECT_EQ(ReadBytes(path), "previous content");
+  EXPECT_EQ(dir.Entries(), TTexts{"night.xml"});
+  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_EQ(f.Ui.BusyDepth, 0);
+  // The next save succeeds.
+  f.Form.SaveProject(path);
+  EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
+}
+
+TEST(ProjectFile, SetComboTextPrefersAHistoryEntryWithoutRegardToCase) {
+  struct Case {
+    const char *Text;
+    const char *Shown;
+    int Index;
+  } cases[] = {
+      {"brno", "Brno", 0},        {"BRNO", "Brno", 0}, {"české budějovice", "České Budějovice", 1},
+      {"Ostrava", "Ostrava", -1}, {"", "", -1},        {"brn", "brn", -1},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD);
+    f.Form.Stanoviste.AddItem("Brno");
+    f.Form.Stanoviste.AddItem("České Budějovice");
+    f.Form.Stanoviste.AddItem("brno");
+    f.Form.Stanoviste.SetText("x");
+    f.Form.SetComboText(f.Form.Stanoviste, c.Text);
+    EXPECT_EQ(f.Form.Stanoviste.Text(), c.Shown) << c.Text;
+    EXPECT_EQ(f.Form.Stanoviste.ItemIndex(), c.Index) << c.Text;
+  }
+}
