@@ -122,7 +122,9 @@ private slots:
     QVERIFY(w.findChild<QWidget *>(QStringLiteral("Zvetseni"))->isHidden());
     QVERIFY(w.GridToolBar()->findChild<QAction *>(QStringLiteral("ToolButton8"))->isVisible());
     QCOMPARE(w.GridView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("JDgeo"));
-    QTRY_COMPARE(QApplication::focusWidget(), w.findChild<QWidget *>(QStringLiteral("Hvezda")));
+    // The window's own focus widget: on the offscreen platform the main
+    // window need not become active again after the modal dialog.
+    QTRY_COMPARE(w.focusWidget(), w.findChild<QWidget *>(QStringLiteral("Hvezda")));
   }
 
   void dragAndButtonsMoveTheMinimum() {
@@ -151,18 +153,19 @@ private slots:
   }
 
   void f1OpensTheHelpOfTheActivePage() {
-    TAppFixture app;
-    NEEDS_CORE(app);
-    app.Show();
     const struct {
       TPage Page;
       QString Html;
     } cases[] = {{TPage::GridSheet, QStringLiteral("103.html")},
                  {TPage::FootSheet, QStringLiteral("107.html")},
                  {TPage::FileSheet, QStringLiteral("100.html")}};
+    // A fresh window per case: once the help window has been shown, the
+    // offscreen platform does not hand the keyboard back to the main window.
     for (const auto &c : cases) {
+      TAppFixture app;
+      NEEDS_CORE(app);
+      app.Show();
       OpenPage(app, c.Page);
-      app.Window->activateWindow();
       QTest::keyClick(app.Window.get(), Qt::Key_F1);
       QVERIFY(app.Ui.HelpWindow());
       QVERIFY(app.Ui.HelpWindow()->Browser()->source().toString().endsWith(c.Html));
