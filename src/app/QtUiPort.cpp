@@ -3,9 +3,15 @@
 #include "About.h"
 #include "Enter.h"
 #include "HelpWindow.h"
+#include "KatDlgWindow.h"
 #include "MainWindow.h"
+#include "NahledDlg.h"
 #include "QtConvert.h"
+#include "QtPrintSurface.h"
 #include "Select.h"
+#include "catalog/KatDlg.h"
+#include "model/MainForm.h"
+#include "print/Tisk.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -268,4 +274,30 @@ TDateTime QtUiPort::Today() {
 int QtUiPort::GridTextHeight() {
   const QFontMetrics metrics(QApplication::font("QTableView"));
   return metrics.boundingRect(QStringLiteral("Č")).height();
+}
+
+bool QtUiPort::ShowCatalogDialog(TLoadKatDlg &dialog) {
+  TKatDlgWindow window(dialog, DialogParent());
+  window.OnHelp = [this](int context) { ShowHelp(context); };
+  const bool ok = window.exec() == QDialog::Accepted;
+  dialog.ModalResult = ok ? TModalResult::Ok : TModalResult::Cancel;
+  return ok;
+}
+
+void QtUiPort::ShowPreview(TFormular &formular) {
+  // Each preview lays the protocol out anew, measured as the screen shows it.
+  TQtMeasureSurface measure;
+  TPrintEngine engine(measure);
+  QString proposedName;
+  {
+    TBusyCursor busy(*this);
+    formular.Print(engine);
+    if (Window)
+      proposedName = QString::fromStdString(Window->Form().DefaultFileName());
+  }
+  TNahledDlg preview(engine, proposedName, DialogParent());
+  preview.OnHelp = [this](int context) { ShowHelp(context); };
+  preview.exec();
+  if (Window)
+    Window->RefreshFromCore();
 }
