@@ -11,8 +11,6 @@
 #include <cstddef>
 #include <limits>
 #include <random>
-#include <cstdlib>
-#include <cstdio>
 
 const char *const MinimumTooFewPoints = "Pro určení minima je potřeba alespoň 7 použitelných bodů.";
 const char *const MinimumMissingBranch = "Minimum nelze určit: chybí body na sestupné nebo vzestupné větvi.";
@@ -23,7 +21,7 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr int MinPoints = 7;
 // Each side of the minimum must give at least this many comparisons.
-constexpr int MinPairsPerSide = 3;
+constexpr int MinPairsPerSide = 2;
 // A stretch between two neighbouring points longer than this many median
 // spacings is a gap: the curve is not known there, and a straight line across
 // it would bend the result, so nothing is compared inside it.
@@ -35,14 +33,22 @@ constexpr int CoarseSteps = 64;
 // The search stops when the moment is known to a tenth of a second.
 constexpr double Tolerance = 1e-6;
 // The misfit parabola is fitted over a span where it has risen by this many
-// times its own noise (S_min / pairs): about +-2.5 sigma of the moment, wide
+// times its own noise (S_min / pairs), about +-4 sigma of the moment: wide
 // enough that the jagged small-scale structure of a misfit built from
-// straight-line pieces does not decide the curvature.
-static double CurvatureRise = std::getenv("RISE") ? std::atof(std::getenv("RISE")) : 50.0;
+// straight-line pieces between noisy points does not decide the curvature
+// (over a narrow span the noise of those slopes adds to it and the error
+// comes out too small by a factor of 1.5 to 3), narrow enough that the
+// parabola still describes the misfit.
+constexpr double CurvatureRise = 50.0;
 constexpr int ParabolaHalfSamples = 8;
-// Above this many rows the bootstrap resamples runs of neighbouring rows
-// merged into this many bins, so its cost stays bounded.
-constexpr int BootstrapRowLimit = 256;
+// Above this many rows both methods work on runs of neighbouring rows merged
+// into this many bins. Dense data do not lose information that way as long
+// as a bin is short against the eclipse, and they must not be taken point
+// by point: the straight lines between close noisy points have slopes so
+// noisy that they, not the eclipse, shape the misfit at the scale of the
+// error, and both error estimates then fall short (by a factor of 2 at 500
+// points and 5 at 2000 in simulations). It also bounds the work.
+constexpr size_t MaxFitPoints = 100;
 
 // A point of the prepared curve, time in days from the curve's origin.
 struct TRow {
@@ -91,7 +97,8 @@ double Median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid), values.end());
   double median = values[mid];
   if (values.size() % 2 == 0)
-    median = (median + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid))) / 2;
+    median =
+        (median + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid))) / 2;
   return median;
 }
 
@@ -217,10 +224,8 @@ struct TParabola {
 };
 
 // Solves the normal equations of a least-squares parabola in u; returns
-// false when they are singular. inverse22, when given, receives the element
-// of the inverse matrix that scales the error of the u^2 coefficient.
-bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double> &v, double coef[3],
-                          double *inverse22 = nullptr) {
+// false when they are singular.
+bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double> &v, double coef[3]) {
   double s[5] = {0, 0, 0, 0, 0};
   double r[3] = {0, 0, 0};
   for (size_t i = 0; i < u.size(); ++i) {
@@ -235,7 +240,8 @@ bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double
   }
   const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
   auto det3 = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
   };
   const double det = det3(m);
@@ -248,8 +254,6 @@ bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double
         mk[i][j] = j == k ? r[i] : m[i][j];
     coef[k] = det3(mk) / det;
   }
-  if (inverse22)
-    *inverse22 = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
   return std::isfinite(coef[0]) && std::isfinite(coef[1]) && std::isfinite(coef[2]);
 }
 
@@ -294,28 +298,23 @@ template <class F> double FitSpan(F &&f, double t, double sMin, double pairs, do
   return h;
 }
 
-// Curvature of the whole curve's best parabola over its standard error: a
-// clearly negative value says that the curve turns over toward fainter
-// values, as it does at the bottom of a dip.
-double ParabolaCurvatureSignificance(const TCurve &c) {
-  const double x0 = c.X.front();
-  const double span = c.X.back() - x0;
-  std::vector<double> u(c.X.size());
-  for (size_t i = 0; i < c.X.size(); ++i)
-    u[i] = 2 * (c.X[i] - x0) / span - 1;
-  double coef[3];
-  double inverse22 = 0;
-  if (!ParabolaLeastSquares(u, c.M, coef, &inverse22) || c.X.size() <= 3)
-    return 0;
-  double rss = 0;
-  for (size_t i = 0; i < c.X.size(); ++i) {
-    const double e = c.M[i] - (coef[0] + coef[1] * u[i] + coef[2] * u[i] * u[i]);
-    rss += e * e;
+// Slope of the least-squares line through points [from, to) of the curve.
+double Slope(const TCurve &c, int from, int to) {
+  double sx = 0;
+  double sm = 0;
+  const double n = to - from;
+  for (int i = from; i < to; ++i) {
+    sx += c.X[static_cast<size_t>(i)];
+    sm += c.M[static_cast<size_t>(i)];
   }
-  const double err = std::sqrt(std::max(rss / static_cast<double>(c.X.size() - 3) * inverse22, 0.0));
-  if (!(err > 0))
-    return coef[2] < 0 ? -Inf : 0;
-  return coef[2] / err;
+  double sxx = 0;
+  double sxm = 0;
+  for (int i = from; i < to; ++i) {
+    const double dx = c.X[static_cast<size_t>(i)] - sx / n;
+    sxx += dx * dx;
+    sxm += dx * (c.M[static_cast<size_t>(i)] - sm / n);
+  }
+  return sxx > 0 ? sxm / sxx : 0;
 }
 
 // ----- the check of the data and the region where the minimum is sought
@@ -379,9 +378,15 @@ TDip FindDip(const TCurve &c) {
     return dip;
   }
   if (!left || !right) {
-    // One side only: a branch that turns over toward its faint end lacks its
-    // other half; a curve that keeps its course has no dip at all.
-    dip.Error = ParabolaCurvatureSignificance(c) < -3.0 ? MinimumMissingBranch : MinimumNoDip;
+    // The faintest part lies at one end. A branch that levels off there has
+    // reached the bottom and lacks its other half; a curve that keeps or
+    // steepens its course toward that end has no dip at all.
+    const int third = n / 3;
+    const bool faintAtEnd = top >= n / 2;
+    const double endSlope = std::fabs(faintAtEnd ? Slope(c, n - third, n) : Slope(c, 0, third));
+    const double otherSlope = std::max(std::fabs(Slope(c, third, n - third)),
+                                       std::fabs(faintAtEnd ? Slope(c, 0, third) : Slope(c, n - third, n)));
+    dip.Error = endSlope < 0.75 * otherSlope ? MinimumMissingBranch : MinimumNoDip;
     return dip;
   }
   // The bottom: the run of points around the faintest part that lie in the
@@ -401,10 +406,11 @@ TDip FindDip(const TCurve &c) {
 // ----- the mirror fit
 
 struct TMisfit {
-  double S = Inf;    // mean squared difference in units of its own variance; Inf when the fold is too short
-  double SumP = 0;   // sum of the comparison weights p = trust / variance factor
-  double SumPR2 = 0; // sum of p times the squared difference
-  double SumTrust = 0;
+  double S = Inf;      // mean squared difference in units of its own variance; Inf when the fold is too short
+  double SumP = 0;     // sum of the comparison weights p = trust / variance factor
+  double SumPR2 = 0;   // sum of p times the squared difference
+  double SumTrust = 0; // sum of the trust of the comparisons
+  double SumTrustW = 0; // the same times the points' weights
   int Pairs = 0;
 };
 
@@ -429,7 +435,8 @@ TMisfit MirrorMisfit(const TCurve &c, double t) {
     // A point near the moment sees its own mirror image on the stretch of
     // the curve next to it; that comparison tells nothing about the moment,
     // so it fades out within a spacing or two of the point.
-    const double trust = c.MirrorTrust(j, tau) * std::clamp(std::fabs(tau - c.X[ii]) / c.Spacing - 1, 0.0, 1.0);
+    const double trust =
+        c.MirrorTrust(j, tau) * std::clamp(std::fabs(tau - c.X[ii]) / c.Spacing - 1, 0.0, 1.0);
     if (trust <= 0)
       continue;
     const size_t a = static_cast<size_t>(j);
@@ -450,6 +457,7 @@ TMisfit MirrorMisfit(const TCurve &c, double t) {
     result.SumP += p;
     result.SumPR2 += p * r * r;
     result.SumTrust += trust;
+    result.SumTrustW += trust * c.W[ii];
     ++result.Pairs;
     if (c.X[ii] < t)
       ++left;
@@ -484,6 +492,7 @@ struct TGrid {
   double Step = 0;
   std::vector<double> G;
   std::vector<double> Trust;
+  std::vector<double> Variance; // of each value, for points of unit variance at unit weight
 
   int Size() const { return static_cast<int>(G.size()); }
 };
@@ -495,6 +504,7 @@ TGrid MakeGrid(const TCurve &c) {
   grid.Step = (c.X.back() - c.X.front()) / (n - 1);
   grid.G.resize(static_cast<size_t>(n));
   grid.Trust.resize(static_cast<size_t>(n));
+  grid.Variance.resize(static_cast<size_t>(n));
   int j = 0;
   for (int k = 0; k < n; ++k) {
     const double x = k == n - 1 ? c.X.back() : grid.X0 + k * grid.Step;
@@ -504,6 +514,7 @@ TGrid MakeGrid(const TCurve &c) {
     const double u = std::clamp((x - c.X[a]) / (c.X[a + 1] - c.X[a]), 0.0, 1.0);
     grid.G[static_cast<size_t>(k)] = c.M[a] + u * (c.M[a + 1] - c.M[a]);
     grid.Trust[static_cast<size_t>(k)] = c.GapTrust(j, x);
+    grid.Variance[static_cast<size_t>(k)] = (1 - u) * (1 - u) / c.W[a] + u * u / c.W[a + 1];
   }
   return grid;
 }
@@ -558,6 +569,27 @@ void SetTexts(TMinimumTiming &timing) {
   timing.SigmaText = FormatFloat(timing.Sigma * 1440.0, 1);
 }
 
+// Runs of neighbouring rows merged into at most `limit` bins of equal count
+// (weighted mean time and brightness, summed weight).
+std::vector<TRow> Binned(const std::vector<TRow> &rows, size_t limit) {
+  if (rows.size() <= limit)
+    return rows;
+  std::vector<TRow> bins;
+  const size_t n = rows.size();
+  for (size_t k = 0; k < limit; ++k) {
+    TRow bin;
+    for (size_t i = n * k / limit; i < n * (k + 1) / limit; ++i) {
+      bin.X += rows[i].W * rows[i].X;
+      bin.M += rows[i].W * rows[i].M;
+      bin.W += rows[i].W;
+    }
+    bin.X /= bin.W;
+    bin.M /= bin.W;
+    bins.push_back(bin);
+  }
+  return bins;
+}
+
 // The data prepared once for both methods.
 struct TPrepared {
   const char *Error = nullptr;
@@ -573,7 +605,8 @@ TPrepared Prepare(const std::vector<TLightPoint> &points) {
   for (const TLightPoint &point : points)
     if (std::isfinite(point.T) && std::isfinite(point.M) && std::isfinite(point.Weight) && point.Weight > 0)
       usable.push_back(point);
-  std::sort(usable.begin(), usable.end(), [](const TLightPoint &a, const TLightPoint &b) { return a.T < b.T; });
+  std::sort(usable.begin(), usable.end(),
+            [](const TLightPoint &a, const TLightPoint &b) { return a.T < b.T; });
   // Times are kept as days from the first point, so that the differences
   // the methods take keep their precision.
   if (!usable.empty())
@@ -586,31 +619,13 @@ TPrepared Prepare(const std::vector<TLightPoint> &points) {
     p.Error = MinimumTooFewPoints;
     return p;
   }
+  if (p.Rows.size() > MaxFitPoints) {
+    p.Rows = Binned(p.Rows, MaxFitPoints);
+    p.Curve = MakeCurve(p.Rows);
+  }
   p.Dip = FindDip(p.Curve);
   p.Error = p.Dip.Error;
   return p;
-}
-
-// Rows for the bootstrap: the rows themselves, or for many rows bins of
-// neighbouring rows (weighted means, summed weight), so that the work of
-// each resample stays bounded.
-std::vector<TRow> BootstrapUnits(const std::vector<TRow> &rows) {
-  if (static_cast<int>(rows.size()) <= BootstrapRowLimit)
-    return rows;
-  std::vector<TRow> bins;
-  const size_t n = rows.size();
-  for (size_t k = 0; k < static_cast<size_t>(BootstrapRowLimit); ++k) {
-    TRow bin;
-    for (size_t i = n * k / BootstrapRowLimit; i < n * (k + 1) / BootstrapRowLimit; ++i) {
-      bin.X += rows[i].W * rows[i].X;
-      bin.M += rows[i].W * rows[i].M;
-      bin.W += rows[i].W;
-    }
-    bin.X /= bin.W;
-    bin.M /= bin.W;
-    bins.push_back(bin);
-  }
-  return bins;
 }
 
 double StandardDeviation(const std::vector<double> &values) {
@@ -657,15 +672,16 @@ TMirrorTiming MirrorFitPrepared(const TPrepared &p, const TMinimumAssistantOptio
   // variance sigma^2 v), sigma^2 = sum(p r^2) / sum(trust). A shift dT of the
   // moment changes every difference by 2 f' dT, and each point's noise enters
   // twice, as a point and as a witness for the other branch; the moment then
-  // scatters by sigma^2 / sum(f'^2), which with the curvature
-  // a = 4 sum(p f'^2) / sum(p) of the misfit is
-  //   sigma_T^2 = 4 sigma^2 / (a * sum(trust)).
+  // scatters by sigma^2 / sum(w f'^2), which with the curvature
+  // a = 4 sum(p f'^2) / sum(p) of the misfit (p is about trust * w over a
+  // variance factor that does not depend on f') is
+  //   sigma_T^2 = 4 sigma^2 / (a * sum(trust * w)).
   const double sigma2 = at.SumPR2 / at.SumTrust;
-  const double sigmaCurvature = std::sqrt(4 * sigma2 / (parabola.Curvature() * at.SumTrust));
+  const double sigmaCurvature = std::sqrt(4 * sigma2 / (parabola.Curvature() * at.SumTrustW));
 
   // The bootstrap: rows drawn with replacement, the same estimator (the
   // vertex of the misfit parabola over the same span) for each resample.
-  const std::vector<TRow> units = BootstrapUnits(p.Rows);
+  const std::vector<TRow> &units = p.Rows;
   std::mt19937_64 random(options.Seed);
   std::vector<int> counts(units.size());
   std::vector<double> moments;
@@ -705,8 +721,8 @@ TKweeVanWoerdenTiming KweeVanWoerdenPrepared(const TPrepared &p) {
   // Trial moments on the half steps, where the fold maps grid points onto
   // grid points; each compares as many pairs as it has.
   auto fold = [&g](int j) { return KvwFold(g, j, AvailablePairs(g, j)).Mean; };
-  const int jLo = static_cast<int>(std::ceil(p.Dip.Lo / half));
-  const int jHi = static_cast<int>(std::floor(p.Dip.Hi / half));
+  const int jLo = static_cast<int>(std::ceil((p.Dip.Lo - g.X0) / half));
+  const int jHi = static_cast<int>(std::floor((p.Dip.Hi - g.X0) / half));
   const int stride = std::max(1, (jHi - jLo) / CoarseSteps);
   int best = -1;
   double bestMean = Inf;
@@ -715,7 +731,6 @@ TKweeVanWoerdenTiming KweeVanWoerdenPrepared(const TPrepared &p) {
       bestMean = mean;
       best = j;
     }
-  if (std::getenv("DBG") && best < 0) { fprintf(stderr, "jLo %d jHi %d n %d lo %g hi %g step %g\n", jLo, jHi, g.Size(), p.Dip.Lo, p.Dip.Hi, g.Step); for (int j = jLo; j <= jHi; j += stride) { auto F = KvwFold(g, j, AvailablePairs(g, j)); fprintf(stderr, " j %d avail %d mean %g\n", j, AvailablePairs(g, j), F.Mean);} }
   if (best < 0) {
     result.Error = MinimumMissingBranch;
     return result;
@@ -729,12 +744,11 @@ TKweeVanWoerdenTiming KweeVanWoerdenPrepared(const TPrepared &p) {
   // The classic method: S, the sum of squared differences of K pairs, at
   // the best trial moment T1 and half a step to either side, and the
   // parabola S(T) = a T^2 + b T + c through the three.
-  const int pairs = std::min({AvailablePairs(g, best - 1), AvailablePairs(g, best), AvailablePairs(g, best + 1)});
-  if (std::getenv("DBG")) fprintf(stderr, "best %d jLo %d jHi %d pairs %d n %d lo %g hi %g step %g\n", best, jLo, jHi, pairs, g.Size(), p.Dip.Lo, p.Dip.Hi, g.Step);
+  const int pairs =
+      std::min({AvailablePairs(g, best - 1), AvailablePairs(g, best), AvailablePairs(g, best + 1)});
   const double sm = KvwFold(g, best - 1, pairs).Mean * pairs;
   const double s0 = KvwFold(g, best, pairs).Mean * pairs;
   const double sp = KvwFold(g, best + 1, pairs).Mean * pairs;
-  if (std::getenv("DBG")) { fprintf(stderr, "sm %g s0 %g sp %g gaplimit %g\n", sm, s0, sp, c.GapLimit); for (int k = 0; k < g.Size(); ++k) fprintf(stderr, "%.2f ", g.Trust[k]); fprintf(stderr, "\n"); }
   const double cu = (sp + sm - 2 * s0) / 2;
   const double bu = (sp - sm) / 2;
   if (!std::isfinite(cu) || !std::isfinite(bu)) {
@@ -745,7 +759,7 @@ TKweeVanWoerdenTiming KweeVanWoerdenPrepared(const TPrepared &p) {
     result.Error = MinimumNoDip;
     return result;
   }
-  const double t1 = best * half;
+  const double t1 = g.X0 + best * half;
   const double t = t1 - bu / (2 * cu) * half;
   result.GridPoints = 2 * pairs;
   // sigma^2 = (4ac - b^2) / (4 a^2 (Z - 1)) = S_min / (a (Z - 1)) with
@@ -756,35 +770,92 @@ TKweeVanWoerdenTiming KweeVanWoerdenPrepared(const TPrepared &p) {
   const double zClassic = result.GridPoints / 4.0;
   const double sigmaClassic = zClassic > 1 ? std::sqrt(sMinClassic / (aClassic * (zClassic - 1))) : Inf;
 
-  // Deeg's modification: the same S over many trial moments, each over the
-  // same K pairs, fitted by least squares over a span where S has risen well
-  // above its noise, and Z counted from the original points in the fold,
-  // Z = N / 4, since interpolated points carry no information of their own.
+  // Deeg's modification, as far as it is followed here: the same S over many
+  // trial moments, each over the same K pairs, fitted by least squares over
+  // a span where S has risen well above its noise (not through three
+  // neighbouring trials, whose curvature the noise of the interpolated
+  // slopes inflates), and Z counted from the original points in the fold
+  // rather than from the interpolated ones, which carry no information of
+  // their own. sigma^2 = S_min / (a (Z - 1)) as before, with two calibrated
+  // parts:
+  //  - Z - 1 = N q / 2, where N counts the original points in the fold (by
+  //    weight, each as far as its mirror image falls on known curve) and q
+  //    is the mean variance factor (1 - u)^2 + u^2 of the interpolated
+  //    values. Working the noise through the fold gives this; it is N / 2
+  //    when the grid falls on the points (q = 1) and N / 3 for a grid much
+  //    finer than the points (q = 2/3), where Deeg's N / 4 would make the
+  //    error too large by 1.4 and 1.15.
+  //  - the result is multiplied by sqrt(2): the moment reported is the
+  //    classic three-point vertex, whose scatter also holds the small-scale
+  //    structure of S that the wide fit smooths away. In simulated light
+  //    curves (even and random sampling, gaps) the uncalibrated value came
+  //    out at 0.56 - 0.8 of the true scatter; with the factor, 0.8 - 1.1.
   double sigmaDeeg = Inf;
-  auto sAt = [&g, half](double x, int k) { return KvwFold(g, static_cast<int>(std::lround(x / half)), k).Mean * k; };
-  int chosen = 0; // half-width of the fit in half steps, a multiple of the 8 sample intervals
-  for (int span = 8; span <= 2 * g.Size(); span *= 2) {
+  // The span of the fit in half steps grows by about half at a time; every
+  // trial moment within it (at most 33, evenly spread) enters the fit.
+  auto fitOver = [&g, best](int span, int k) {
+    const int every = std::max(1, span / 16);
+    std::vector<double> u;
+    std::vector<double> v;
+    for (int j = best - span; j <= best + span; j += every)
+      if (const double value = KvwFold(g, j, k).Mean * k; std::isfinite(value)) {
+        u.push_back(static_cast<double>(j - best) / span);
+        v.push_back(value);
+      }
+    TParabola fit;
+    double coef[3];
+    if (u.size() >= 5 && ParabolaLeastSquares(u, v, coef)) {
+      fit.X0 = best;
+      fit.H = span;
+      fit.A = coef[0];
+      fit.B = coef[1];
+      fit.C = coef[2];
+      fit.Ok = fit.C > 0;
+    }
+    return fit;
+  };
+  int chosen = 0;
+  for (int span = 2; span <= 2 * g.Size(); span += std::max(1, span / 2)) {
     const int k = std::min(AvailablePairs(g, best - span), AvailablePairs(g, best + span));
-    const double up = sAt(t1 + span * half, k);
-    const double down = sAt(t1 - span * half, k);
-    const double mid = sAt(t1, k);
-    if (k < MinPairsPerSide || !std::isfinite(up) || !std::isfinite(down) || !std::isfinite(mid))
+    if (k < MinPairsPerSide)
+      break;
+    const double up = KvwFold(g, best + span, k).Mean;
+    const double down = KvwFold(g, best - span, k).Mean;
+    const double mid = KvwFold(g, best, k).Mean;
+    if (!std::isfinite(up) || !std::isfinite(down) || !std::isfinite(mid))
       break;
     chosen = span;
-    if ((up + down) / 2 - mid >= CurvatureRise * mid / k)
+    if (((up + down) / 2 - mid) * k >= CurvatureRise * mid)
       break;
   }
   if (chosen > 0) {
     const int k = std::min(AvailablePairs(g, best - chosen), AvailablePairs(g, best + chosen));
-    const TParabola fit = FitParabola([&sAt, k](double x) { return sAt(x, k); }, t1, chosen * half);
+    const TParabola fit = fitOver(chosen, k);
+    // Z from the original points in the fold, each counted as far as its
+    // mirror image about T1 falls on known curve.
     const double reach = k * g.Step;
-    int inFold = 0;
-    for (double x : c.X)
-      if (x >= t1 - reach && x <= t1 + reach)
-        ++inFold;
-    const double z = inFold / 4.0;
-    if (fit.Ok && z > 1)
-      sigmaDeeg = std::sqrt(std::max(fit.MinValue(), 0.0) / (fit.Curvature() * (z - 1)));
+    double inFold = 0;
+    for (size_t i = 0; i < c.X.size(); ++i) {
+      const double mirror = 2 * t1 - c.X[i];
+      if (c.X[i] < t1 - reach || c.X[i] > t1 + reach || mirror < c.X.front() || mirror > c.X.back())
+        continue;
+      const int segment =
+          std::clamp(static_cast<int>(std::upper_bound(c.X.begin(), c.X.end(), mirror) - c.X.begin()) - 1, 0,
+                     c.Size() - 2);
+      inFold += c.W[i] * c.GapTrust(segment, mirror);
+    }
+    double variance = 0;
+    int counted = 0;
+    for (int i = 0; i < g.Size(); ++i)
+      if (const double x = g.X0 + i * g.Step; x >= t1 - reach && x <= t1 + reach) {
+        variance += g.Variance[static_cast<size_t>(i)];
+        ++counted;
+      }
+    const double zMinus1 = inFold * (counted > 0 ? variance / counted : 1.0) / 2;
+    // The fit is in half steps; its curvature per day squared:
+    const double curvature = fit.C / (fit.H * fit.H * half * half);
+    if (fit.Ok && zMinus1 > 0)
+      sigmaDeeg = std::sqrt(2 * std::max(fit.MinValue(), 0.0) / (curvature * zMinus1));
   }
 
   result.T = p.Origin + t;
@@ -833,7 +904,8 @@ TKweeVanWoerdenTiming KweeVanWoerden(const std::vector<TLightPoint> &points) {
   return KweeVanWoerdenPrepared(Prepare(points));
 }
 
-TMinimumAssistantResult FindMinimum(const std::vector<TLightPoint> &points, const TMinimumAssistantOptions &options) {
+TMinimumAssistantResult FindMinimum(const std::vector<TLightPoint> &points,
+                                    const TMinimumAssistantOptions &options) {
   TMinimumAssistantResult result;
   result.Points = static_cast<int>(points.size());
   const TPrepared prepared = Prepare(points);

@@ -33,8 +33,8 @@ std::vector<TLightPoint> CollectPoints(TMainForm &form);
 struct TMinimumTiming {
   // Empty when the moment was found; else why not, in Czech.
   std::string Error;
-  double T = 0;     // full JD (UT)
-  double Sigma = 0; // stated uncertainty, one standard deviation, days
+  double T = 0;          // full JD (UT)
+  double Sigma = 0;      // stated uncertainty, one standard deviation, days
   std::string TimeText;  // "hh:nn" UT
   std::string JDText;    // the JD with five decimals
   std::string SigmaText; // Sigma in minutes, one decimal
@@ -58,8 +58,8 @@ struct TKweeVanWoerdenTiming : TMinimumTiming {
 };
 
 struct TMinimumAssistantOptions {
-  int Resamples = 200;                  // bootstrap resamples of the mirror fit
-  std::uint64_t Seed = 20050314;        // the bootstrap is reproducible
+  int Resamples = 200;           // bootstrap resamples of the mirror fit
+  std::uint64_t Seed = 20050314; // the bootstrap is reproducible
 };
 
 // Both methods share the check of the data; when it fails, both carry the
