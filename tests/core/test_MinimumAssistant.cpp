@@ -1,0 +1,349 @@
+#include "FakeUi.h"
+
+#include "analysis/MinimumAssistant.h"
+#include "astro/juldat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Reproducible on every platform: the engine is fully specified, and the
+// uniform and normal draws are made here rather than by the library's
+// distributions, whose algorithms differ between implementations.
+struct TRandom {
+  explicit TRandom(std::uint64_t seed) : Engine(seed) {}
+  double Uniform() { return static_cast<double>(Engine() >> 11) * (1.0 / 9007199254740992.0); }
+  double Normal() {
+    const double u1 = std::max(Uniform(), 1e-300);
+    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * Uniform());
+  }
+  std::mt19937_64 Engine;
+};
+
+enum class TProfile { Gaussian, V };
+
+// A synthetic night: an eclipse of the given shape at T0 on a baseline of
+// 10 mag, sampled over [From, To] days around T0, with Gaussian noise.
+struct TScenario {
+  const char *Name;
+  TProfile Profile;
+  int Points;
+  double Depth; // mag
+  double Width; // days: the Gaussian's sigma, or the V's half-width
+  double Noise; // mag
+  double From;
+  double To;
+  bool Even;      // even sampling, else uniformly random times
+  double GapFrom; // no points in (GapFrom, GapTo)
+  double GapTo;
+};
+
+double Brightness(const TScenario &s, double x) {
+  if (s.Profile == TProfile::Gaussian)
+    return s.Depth * std::exp(-x * x / (2 * s.Width * s.Width));
+  const double a = std::fabs(x) / s.Width;
+  return a < 1 ? s.Depth * (1 - a) : 0;
+}
+
+std::vector<TLightPoint> Night(const TScenario &s, TRandom &random, double t0) {
+  std::vector<TLightPoint> points;
+  for (int i = 0; i < s.Points; ++i) {
+    double x = s.From + (s.To - s.From) * (i + 0.5) / s.Points;
+    if (!s.Even)
+      do
+        x = s.From + (s.To - s.From) * random.Uniform();
+      while (x > s.GapFrom && x < s.GapTo);
+    else if (x > s.GapFrom && x < s.GapTo)
+      continue;
+    points.push_back({t0 + x, 10.0 + Brightness(s, x) + s.Noise * random.Normal(), 1.0});
+  }
+  return points;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double StandardDeviation(const std::vector<double> &v) {
+  double mean = 0;
+  for (double x : v)
+    mean += x;
+  mean /= static_cast<double>(v.size());
+  double sum = 0;
+  for (double x : v)
+    sum += (x - mean) * (x - mean);
+  return std::sqrt(sum / static_cast<double>(v.size() - 1));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVORNA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVORNA_SANITIZED 1
+#endif
+#endif
+
+// The sanitizer build runs many times slower; it gets fewer trials (the
+// statistics are then looser, so the same limits still hold with margin in
+// the full runs).
+#ifdef KALVORNA_SANITIZED
+constexpr int Trials = 200;
+#else
+constexpr int Trials = 1000;
+#endif
+
+struct TMethodStats {
+  std::vector<double> Errors; // T - T_true, days
+  std::vector<double> Sigmas;
+  int Within2Sigma = 0;
+
+  void Add(double error, double sigma) {
+    Errors.push_back(error);
+    Sigmas.push_back(sigma);
+    if (std::fabs(error) <= 2 * sigma)
+      ++Within2Sigma;
+  }
+  double FractionWithin() const {
+    return static_cast<double>(Within2Sigma) / static_cast<double>(Errors.size());
+  }
+  double SigmaOverScatter() const { return Median(Sigmas) / StandardDeviation(Errors); }
+};
+
+} // namespace
+
+// The stated uncertainty is one standard deviation. Acceptance: the true
+// moment lies within 2 sigma in at least 90 % of the nights, and the median
+// sigma agrees with the actual scatter of the moments within a factor of 1.5.
+TEST(MinimumAssistant, BothMethodsRecoverTheMomentWithinTheirStatedUncertainty) {
+  const TScenario scenarios[] = {
+      {"Gaussian dip, even sampling", TProfile::Gaussian, 60, 0.8, 0.02, 0.03, -0.07, 0.07, true, 1, 1},
+      {"V-shaped dip, random times, more of the descending branch", TProfile::V, 50, 0.6, 0.04, 0.02, -0.06,
+       0.05, false, 1, 1},
+      {"Gaussian dip, random times, a gap on the descending branch", TProfile::Gaussian, 70, 0.8, 0.02, 0.03,
+       -0.08, 0.07, false, -0.045, -0.025},
+  };
+  TMinimumAssistantOptions options;
+  // Fewer resamples than the default keep the test quick; the bootstrap's
+  // own noise (about 10 %) is small against the limits.
+  options.Resamples = 50;
+  std::uint64_t seed = 1;
+  for (const TScenario &s : scenarios) {
+    TRandom random(seed++);
+    TMethodStats mirror;
+    TMethodStats kvw;
+    int refused = 0;
+    for (int trial = 0; trial < Trials; ++trial) {
+      const double t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
+      const TMinimumAssistantResult result = FindMinimum(Night(s, random, t0), options);
+      if (!result.Mirror.Ok() || !result.KweeVanWoerden.Ok()) {
+        ++refused;
+        continue;
+      }
+      mirror.Add(result.Mirror.T - t0, result.Mirror.Sigma);
+      kvw.Add(result.KweeVanWoerden.T - t0, result.KweeVanWoerden.Sigma);
+    }
+    EXPECT_LE(refused, Trials / 100) << s.Name;
+    for (const auto &[name, stats] : {std::pair{"mirror", &mirror}, std::pair{"Kwee-van Woerden", &kvw}}) {
+      EXPECT_GE(stats->FractionWithin(), 0.90) << s.Name << ", " << name;
+      EXPECT_GT(stats->SigmaOverScatter(), 1 / 1.5) << s.Name << ", " << name;
+      EXPECT_LT(stats->SigmaOverScatter(), 1.5) << s.Name << ", " << name;
+    }
+  }
+}
+
+TEST(MinimumAssistant, RefusesDataThatCannotGiveAMinimum) {
+  TRandom random(7);
+  auto curve = [&random](int n, double from, double to, auto shape) {
+    std::vector<TLightPoint> points;
+    for (int i = 0; i < n; ++i) {
+      const double x = from + (to - from) * i / (n - 1);
+      points.push_back({2453444.45 + x, 10 + shape(x) + 0.02 * random.Normal(), 1.0});
+    }
+    return points;
+  };
+  auto gaussian = [](double x) { return 0.8 * std::exp(-x * x / (2 * 0.02 * 0.02)); };
+  struct Case {
+    const char *Name;
+    std::vector<TLightPoint> Points;
+    const char *Error;
+  } cases[] = {
+      {"nothing", {}, MinimumTooFewPoints},
+      {"six points of a clear dip", curve(6, -0.05, 0.05, gaussian), MinimumTooFewPoints},
+      {"many rows at only six moments",
+       [&] {
+         std::vector<TLightPoint> p = curve(6, -0.05, 0.05, gaussian);
+         const std::vector<TLightPoint> copy = p;
+         p.insert(p.end(), copy.begin(), copy.end());
+         return p;
+       }(),
+       MinimumTooFewPoints},
+      {"the descending branch to just past the bottom", curve(40, -0.06, 0.005, gaussian),
+       MinimumMissingBranch},
+      {"the ascending branch from just before the bottom", curve(40, -0.005, 0.06, gaussian),
+       MinimumMissingBranch},
+      {"a flat curve", curve(40, -0.06, 0.06, [](double) { return 0.0; }), MinimumNoDip},
+      {"a steady fading", curve(40, -0.06, 0.06, [](double x) { return 5 * x; }), MinimumNoDip},
+      {"a fading that speeds up", curve(40, -0.06, 0.06, [](double x) { return 100 * x * x + 5 * x; }),
+       MinimumNoDip},
+      {"a brightening instead of a dip", curve(40, -0.06, 0.06, [&](double x) { return -gaussian(x); }),
+       MinimumNoDip},
+  };
+  for (const Case &c : cases) {
+    const TMinimumAssistantResult result = FindMinimum(c.Points);
+    EXPECT_EQ(result.Mirror.Error, c.Error) << c.Name;
+    EXPECT_EQ(result.KweeVanWoerden.Error, c.Error) << c.Name;
+    EXPECT_TRUE(result.Mirror.TimeText.empty() && result.KweeVanWoerden.JDText.empty()) << c.Name;
+  }
+  // A short night of nine estimates across a clear dip is enough.
+  const TMinimumAssistantResult seven =
+      FindMinimum(curve(9, -0.05, 0.05, [](double x) { return 0.6 * (1 - std::fabs(x) / 0.06); }));
+  EXPECT_TRUE(seven.Mirror.Ok()) << seven.Mirror.Error;
+  EXPECT_TRUE(seven.KweeVanWoerden.Ok()) << seven.KweeVanWoerden.Error;
+}
+
+TEST(MinimumAssistant, HostileInputNeverBreaksIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<TLightPoint> points;
+  for (int i = 0; i < 41; ++i) {
+    const double x = (i - 20) * 0.003;
+    points.push_back({2453444.45 + x, 10 + 0.6 * std::max(0.0, 1 - std::fabs(x) / 0.04), 1.0});
+  }
+  const TMinimumAssistantResult clean = FindMinimum(points);
+  ASSERT_TRUE(clean.Mirror.Ok());
+  // Values that are not finite and weights that are not positive are left
+  // out; they change nothing.
+  std::vector<TLightPoint> dirty = points;
+  dirty.push_back({nan, 10, 1});
+  dirty.push_back({2453444.45, inf, 1});
+  dirty.push_back({2453444.46, 3, 0});
+  dirty.push_back({2453444.47, 3, -1});
+  dirty.push_back({2453444.48, 3, nan});
+  std::reverse(dirty.begin(), dirty.end()); // order does not matter either
+  const TMinimumAssistantResult result = FindMinimum(dirty);
+  ASSERT_TRUE(result.Mirror.Ok() && result.KweeVanWoerden.Ok());
+  EXPECT_NEAR(result.Mirror.T, clean.Mirror.T, 1e-9);
+  EXPECT_NEAR(result.KweeVanWoerden.T, clean.KweeVanWoerden.T, 1e-9);
+  // A noiseless symmetric V: both methods put the moment where it is.
+  EXPECT_NEAR(clean.Mirror.T, 2453444.45, 2e-5);
+  EXPECT_NEAR(clean.KweeVanWoerden.T, 2453444.45, 2e-5);
+
+  // One wild time far from the night ruins nothing but is not hidden either:
+  // the result is still an answer or a refusal, never a crash or a hang.
+  std::vector<TLightPoint> stray = points;
+  stray.push_back({1e9, 10, 1});
+  const TMinimumAssistantResult strayResult = FindMinimum(stray);
+  EXPECT_TRUE(strayResult.Mirror.Ok() || !strayResult.Mirror.Error.empty());
+}
+
+TEST(MinimumAssistant, ResultCarriesTheTextsTheUserSees) {
+  TDecimalSeparatorScope comma(',');
+  TRandom random(11);
+  // Minimum at 2453444.452 = 14 March 2005, 22:50:52.8 UT.
+  const TScenario s{"", TProfile::V, 80, 0.7, 0.04, 0.005, -0.06, 0.06, true, 1, 1};
+  const TMinimumAssistantResult result = FindMinimum(Night(s, random, 2453444.452));
+  for (const TMinimumTiming *timing : {static_cast<const TMinimumTiming *>(&result.Mirror),
+                                       static_cast<const TMinimumTiming *>(&result.KweeVanWoerden)}) {
+    ASSERT_TRUE(timing->Ok()) << timing->Error;
+    EXPECT_EQ(timing->TimeText, "22:50");
+    EXPECT_EQ(timing->JDText.substr(0, 12), "2453444,4520");
+    EXPECT_EQ(timing->JDText.size(), 13u);
+    // Sigma in minutes with one decimal: well under a minute here.
+    EXPECT_TRUE(timing->SigmaText == "0,0" || timing->SigmaText == "0,1" || timing->SigmaText == "0,2")
+        << timing->SigmaText;
+    EXPECT_GT(timing->Sigma, 0);
+  }
+  EXPECT_GT(result.Mirror.Pairs, 40);
+  EXPECT_EQ(result.Mirror.Resamples, 200);
+  EXPECT_GT(result.KweeVanWoerden.GridPoints, 40);
+  EXPECT_GE(result.Mirror.Sigma, std::max(result.Mirror.SigmaCurvature, result.Mirror.SigmaBootstrap));
+  EXPECT_EQ(result.KweeVanWoerden.Sigma, result.KweeVanWoerden.SigmaDeeg);
+  EXPECT_GT(result.KweeVanWoerden.SigmaClassic, 0);
+}
+
+TEST(MinimumAssistant, LargeInputStaysBoundedAndAgrees) {
+  // Many points are handled without work that grows with the square of
+  // their number (the bootstrap then resamples bins of neighbouring rows);
+  // the moment agrees with the truth to far better than a minute.
+  TRandom random(3);
+  const TScenario s{"", TProfile::Gaussian, 20000, 0.8, 0.02, 0.03, -0.07, 0.07, false, 1, 1};
+  const TMinimumAssistantResult result = FindMinimum(Night(s, random, 2453444.45));
+  ASSERT_TRUE(result.Mirror.Ok() && result.KweeVanWoerden.Ok());
+  EXPECT_NEAR(result.Mirror.T, 2453444.45, 5 * result.Mirror.Sigma);
+  EXPECT_NEAR(result.KweeVanWoerden.T, 2453444.45, 5 * result.KweeVanWoerden.Sigma);
+  EXPECT_LT(result.Mirror.Sigma, 1.0 / 1440);
+  EXPECT_EQ(result.Mirror.Resamples, 200);
+}
+
+// Rows of a real protocol: limits are left out, uncertain values count half,
+// rows without a time or a value are skipped.
+TEST(MinimumAssistant, CollectsUsablePointsFromTheProtocol) {
+  {
+    TFormFixture f(TProtocolKind::CCD);
+    f.SetColumn(1,
+                {"53444,40", "2453444,41", "53444.42", "", "53444,44", "53444,45", "53444,46", "abc", "0"});
+    f.SetColumn(2, {"0,50", "<0,60", "0,70:", "0,80", ">0,90", "1,00", "", "1,10", "1,20"});
+    const std::vector<TLightPoint> points = CollectPoints(f.Form);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_DOUBLE_EQ(points[0].T, 2453444.40);
+    EXPECT_DOUBLE_EQ(points[0].M, 0.50);
+    EXPECT_EQ(points[0].Weight, 1.0);
+    EXPECT_DOUBLE_EQ(points[1].T, 2453444.42);
+    EXPECT_DOUBLE_EQ(points[1].M, 0.70);
+    EXPECT_EQ(points[1].Weight, 0.5);
+    EXPECT_DOUBLE_EQ(points[2].T, 2453444.45);
+    EXPECT_EQ(points[2].Weight, 1.0);
+  }
+  {
+    TFormFixture f(TProtocolKind::Visual);
+    f.SetColumn(1, {"21:50", "22:10", "23:30", "01:15", "01:20"});
+    f.SetColumn(3, {"2,0", "<5,0", "6,5:", ">0,0", "3,0"});
+    const std::vector<TLightPoint> points = CollectPoints(f.Form);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[0].T, 2453444.40972, 1e-5); // 21:50 on 14 March
+    EXPECT_EQ(points[1].Weight, 0.5);
+    EXPECT_DOUBLE_EQ(points[1].M, 6.5);
+    EXPECT_NEAR(points[2].T, 2453444.55556, 1e-5); // 01:20 on 15 March
+    // The same through the protocol object and a row count.
+    EXPECT_EQ(CollectPoints(f.Formular(), f.Form.Grid.RowCount()).size(), 3u);
+    EXPECT_EQ(CollectPoints(f.Formular(), 3).size(), 1u);
+  }
+}
+
+// The marks reach the methods: a visual night whose limits, if they were
+// taken as values, would pull the moment away.
+TEST(MinimumAssistant, LimitsDoNotPullTheMoment) {
+  TFormFixture f(TProtocolKind::Visual);
+  std::vector<std::string> times;
+  std::vector<std::string> values;
+  // A V in steps with its minimum at 22:30 UT, one estimate every 5 minutes.
+  for (int k = -12; k <= 12; ++k) {
+    const int minutes = 22 * 60 + 30 + 5 * k;
+    times.push_back(FormatIntPadded(minutes / 60 % 24, 2) + ":" + FormatIntPadded(minutes % 60, 2));
+    values.push_back(FormatFloat(8.0 - 0.5 * std::abs(k), 1));
+  }
+  // Fainter-than limits on the ascending branch, an uncertain value too.
+  values[16] = "<12,0";
+  values[18] = "<12,0";
+  values[20] = "4,0:";
+  f.SetColumn(1, times);
+  f.SetColumn(3, values);
+  const std::vector<TLightPoint> points = CollectPoints(f.Form);
+  ASSERT_EQ(points.size(), 23u);
+  const TMinimumAssistantResult result = FindMinimum(points);
+  ASSERT_TRUE(result.Mirror.Ok()) << result.Mirror.Error;
+  ASSERT_TRUE(result.KweeVanWoerden.Ok()) << result.KweeVanWoerden.Error;
+  const double minimum = DateTimeToJD(EncodeDate(2005, 3, 14) + 22.5 / 24);
+  EXPECT_NEAR(result.Mirror.T, minimum, 0.25 / 1440);
+  EXPECT_NEAR(result.KweeVanWoerden.T, minimum, 0.25 / 1440);
+}
