@@ -111,6 +111,8 @@ TEST(Batch, ParserRejectsWhatItCannotRun) {
       {{"--export", "1"}, "chybí argument volby --export"},
       {{"--import"}, "chybí argument volby --import"},
       {{"--star"}, "chybí argument volby --star"},
+      {{"--import", "d.txt", "--star", "", "--save", "o.xml"}, "prázdný argument volby --star"},
+      {{"--save", "", "in.xml"}, "prázdný argument volby --save"},
       {{"--save", "o.xml"}, "chybí projektový soubor"},
       {{"--export", "1", "o.txt"}, "chybí projektový soubor"},
       {{"--pdf", "o.pdf"}, "chybí projektový soubor"},
@@ -140,10 +142,10 @@ TEST(Batch, DateMustBeARealDayWithinTheDateField) {
     const char *Text;
     bool Valid;
   } cases[] = {
-      {"2005-03-14", true},  {"1980-01-01", true},  {"2099-12-31", true},  {"2004-02-29", true},
-      {"2005-02-29", false}, {"2005-13-01", false}, {"2005-00-10", false}, {"2005-04-31", false},
-      {"1979-12-31", false}, {"2100-01-01", false}, {"2005-3-14", false},  {"20050314", false},
-      {"2005-03-1x", false}, {"14.3.2005", false},  {"", false},           {"2005-03-14 ", false},
+      {"2005-03-14", true},  {"1980-01-01", true},  {"2099-12-31", true},   {"2004-02-29", true},
+      {"2005-02-29", false}, {"2005-13-01", false}, {"2005-00-10", false},  {"2005-04-31", false},
+      {"1979-12-31", false}, {"2100-01-01", false}, {"2005-3-14", false},   {"20050314", false},
+      {"2005-03-1x", false}, {"14.3.2005", false},  {"2005-03-14 ", false},
   };
   for (const auto &c : cases) {
     const TBatchCommand command =
@@ -177,6 +179,20 @@ TEST(Batch, UsageErrorIsOneLineWithStatusTwo) {
   EXPECT_EQ(run.Err.str(),
             "kalvorna: neplatný formát exportu \"9\" (povoleno 1 až 3) (nápověda: kalvorna --help)\n");
   EXPECT_EQ(run.Out.str(), "");
+  EXPECT_TRUE(run.Dir.Entries().empty());
+}
+
+TEST(Batch, ACommandWithoutItsFilesIsAUsageError) {
+  TBatchRun run;
+  for (const TBatchMode mode : {TBatchMode::Save, TBatchMode::Import, TBatchMode::Export, TBatchMode::Info}) {
+    TBatchCommand command;
+    command.Mode = mode;
+    EXPECT_EQ(RunBatch(command, run.Paths, run.Out, run.Err), ExitUsage);
+  }
+  TBatchCommand save;
+  save.Mode = TBatchMode::Save;
+  save.Inputs = {FixturePath("example_visual.xml")};
+  EXPECT_EQ(RunBatch(save, run.Paths, run.Out, run.Err), ExitUsage);
   EXPECT_TRUE(run.Dir.Entries().empty());
 }
 

@@ -236,6 +236,9 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
       if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--"))
         return UsageError("chybí argument volby " + argument);
       values.push_back(arguments[++i]);
+      // An empty name would only fail later, and less clearly.
+      if (values.back().empty())
+        return UsageError("prázdný argument volby " + argument);
     }
   }
 
@@ -475,6 +478,13 @@ void TBatchSession::SetEveningDate(TDateTime evening) {
 }
 
 int RunBatch(const TBatchCommand &command, const TAppPaths &paths, std::ostream &out, std::ostream &err) {
+  // A command made by hand rather than by ParseCommandLine may lack its files.
+  const bool job = command.Mode == TBatchMode::Save || command.Mode == TBatchMode::Import ||
+                   command.Mode == TBatchMode::Export || command.Mode == TBatchMode::Info;
+  if (job && (command.Inputs.empty() || (command.Mode != TBatchMode::Info && command.Output.empty()))) {
+    err << ErrorLine("", "chybí projektový soubor (nápověda: kalvorna --help)") << '\n';
+    return ExitUsage;
+  }
   int status = ExitOk;
   switch (command.Mode) {
   case TBatchMode::Help:
