@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,4 +60,26 @@ TAppPaths MakeAppPaths(const QString &programDir) {
 
   paths.HomeDir = Native(QDir::homePath());
   return paths;
+}
+
+void SetApplicationIdentity() {
+  QCoreApplication::setApplicationName(QStringLiteral("Kalvorna"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(KALVORNA_VERSION));
+  QCoreApplication::setOrganizationName(QStringLiteral("Kalvorna"));
+}
+
+QString ProgramDirectory(const char *argv0) {
+  if (QCoreApplication::instance())
+    return QCoreApplication::applicationDirPath();
+  // Linux names the running executable here, whatever the working directory
+  // or the way the program was started.
+  const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (!executable.isEmpty())
+    return QFileInfo(executable).absolutePath();
+  return QFileInfo(QFile::decodeName(argv0 ? argv0 : "")).absolutePath();
+}
+
+TAppPaths MakeProgramPaths(const char *argv0) {
+  SetApplicationIdentity();
+  return MakeAppPaths(ProgramDirectory(argv0));
 }

@@ -10,3 +10,17 @@
 // shipped catalogue in the installed data directory, or in the source tree
 // next to a build tree.
 TAppPaths MakeAppPaths(const QString &programDir);
+
+// The names the desktop knows the program by. They also name the per-user
+// directories, so every mode sets them before it asks for paths; the
+// static setters need no application object.
+void SetApplicationIdentity();
+
+// The directory of the running program, found without an application
+// object (the batch modes have none); argv0 is the fallback.
+QString ProgramDirectory(const char *argv0);
+
+// The paths of this installation for this user, the same in the window and
+// in the batch modes: the identity set, then MakeAppPaths over the
+// program's directory.
+TAppPaths MakeProgramPaths(const char *argv0);

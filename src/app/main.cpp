@@ -1,8 +1,10 @@
 #include "AppPaths.h"
+#include "BatchPdf.h"
 #include "ErrorHandler.h"
 #include "Icons.h"
 #include "MainWindow.h"
 #include "QtUiPort.h"
+#include "batch/Batch.h"
 #include "io/Konfig.h"
 #include "model/MainForm.h"
 
@@ -12,15 +14,16 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
-int main(int argc, char *argv[]) {
+namespace {
+
+int RunWindow(int &argc, char *argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Kalvorna"));
+  SetApplicationIdentity();
   QApplication::setApplicationDisplayName(QStringLiteral("Kalvorna"));
-  QApplication::setApplicationVersion(QStringLiteral(KALVORNA_VERSION));
-  QApplication::setOrganizationName(QStringLiteral("Kalvorna"));
   QApplication::setDesktopFileName(QStringLiteral("kalvorna"));
   QApplication::setWindowIcon(ApplicationIcon());
 
@@ -33,7 +36,7 @@ int main(int argc, char *argv[]) {
 
   TKonfig config;
   QtUiPort ui;
-  TMainForm form(ui, config, MakeAppPaths(QApplication::applicationDirPath()));
+  TMainForm form(ui, config, MakeProgramPaths(argv[0]));
   config.Form = &form;
   MainWindow window(form);
   ui.Attach(&window);
@@ -50,4 +53,31 @@ int main(int argc, char *argv[]) {
   window.show();
   window.activateWindow();
   return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments.emplace_back(argv[i]);
+  const TBatchCommand command = ParseCommandLine(arguments);
+  switch (command.Mode) {
+  case TBatchMode::Window:
+    return RunWindow(argc, argv);
+  case TBatchMode::Pdf:
+    return RunPdfJob(command, argc, argv);
+  case TBatchMode::Save:
+  case TBatchMode::Import:
+  case TBatchMode::Export:
+  case TBatchMode::Info:
+    // No application object at all: these jobs need neither a display nor
+    // fonts, only the catalogue directories the window would use.
+    return RunBatch(command, MakeProgramPaths(argc > 0 ? argv[0] : nullptr), std::cout, std::cerr);
+  case TBatchMode::Help:
+  case TBatchMode::Version:
+  case TBatchMode::Usage:
+    break;
+  }
+  return RunBatch(command, TAppPaths{}, std::cout, std::cerr);
 }

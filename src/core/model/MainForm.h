@@ -174,9 +174,18 @@ public:
   // --- import and export
   void ToolButton8Click();
   void ToolButton12Click();
+  // What the import command does with the chosen file: the table is read
+  // from it, sorted by time and recalculated, and the protocol is modified.
+  // Does nothing without a protocol.
+  void ImportObservations(const std::string &fileName);
 
   // --- catalogue
   void LoadKatClick();
+  // What confirming the catalogue dialog does with the star chosen there:
+  // the name and the four values (decimal separators made local) go into
+  // the header, the phases and the minimum follow, the protocol is modified.
+  void ApplyCatalogData(const std::string &name, const std::string &ra, const std::string &dec,
+                        const std::string &m0, const std::string &per);
   void SaveKatClick();
   void DelKatClick();
 

@@ -28,6 +28,11 @@ void TMainForm::LoadKatClick() {
   std::string ra, dec, m0, per;
   if (!SelectFromCatalog(LoadKatDlg, CatalogOf(*this), Ui, name, ra, dec, m0, per))
     return;
+  ApplyCatalogData(name, ra, dec, m0, per);
+}
+
+void TMainForm::ApplyCatalogData(const std::string &name, const std::string &ra, const std::string &dec,
+                                 const std::string &m0, const std::string &per) {
   Hvezda.SetText(name);
   RA.SetText(ToLocalDecimal(ra));
   DEC.SetText(ToLocalDecimal(dec));

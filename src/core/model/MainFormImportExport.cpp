@@ -35,13 +35,19 @@ void TMainForm::ToolButton8Click() {
   Config.Save();
   if (!Formular)
     return;
-  Formular->ImportFile(path);
+  ImportObservations(path);
+  Ui.SetFocus(TFocusTarget::Grid);
+}
+
+void TMainForm::ImportObservations(const std::string &fileName) {
+  if (!Formular)
+    return;
+  Formular->ImportFile(fileName);
   // The file's order need not be the order of time.
   SortGridByTime();
   Formular->RecalculateAll();
   Modified = true;
   UpdateView();
-  Ui.SetFocus(TFocusTarget::Grid);
 }
 
 void TMainForm::ToolButton12Click() {

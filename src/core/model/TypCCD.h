@@ -8,6 +8,10 @@ class TFormularCCD final : public TFormular {
 public:
   explicit TFormularCCD(TMainForm &form);
 
+  // The layouts ExportFile writes are numbered 1 to this count: the input
+  // of the Dravenna program, a table with decimal commas, one with points.
+  static constexpr int ExportLayoutCount = 3;
+
   TProtocolKind Kind() const override { return TProtocolKind::CCD; }
 
   bool GetTime(int row, double &jd) override;

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The batch modes of the kalvorna executable, run as a script runs them.
+# Usage: batch.sh KALVORNA_BINARY TEST_DATA_DIR
+set -u
+bin=$(realpath "$1")
+data=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs the program as a job without any display; leaves status, out, err.
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.log 2>err.log
+  status=$?
+  out=$(cat out.log)
+  err=$(cat err.log)
+}
+expect_status() {
+  [ "$status" = "$1" ] || fail "$2: status $status, expected $1 (stderr: $err)"
+}
+expect_err() {
+  [ "$err" = "$1" ] || fail "$2: stderr \"$err\", expected \"$1\""
+  [ -z "$1" ] || [ "$(wc -l <err.log)" = 1 ] || fail "$2: stderr has more than one line"
+}
+expect_absent() {
+  [ ! -e "$1" ] || fail "$2: $1 was written"
+}
+expect_file() { # expected bytes (printf format), file, what
+  printf "$1" >expected.bin
+  cmp -s expected.bin "$2" || fail "$3: $2 differs: $(od -c "$2" | head -5)"
+}
+
+visual="$data/example_visual.xml"
+ccd="$data/example_ccd.xml"
+
+# --- --save reproduces the example files
+run --save v.xml "$visual"
+expect_status 0 "save visual"
+expect_err "" "save visual"
+cmp -s v.xml "$visual" || fail "save visual: not byte for byte"
+run --save c.xml "$ccd"
+expect_status 0 "save ccd"
+# The file keeps the minimum to four decimals; the heliocentric moment is
+# computed again from that rounded value, so it ends in 4773, not 4772.
+sed 's/JDHEL="2453444.4772"/JDHEL="2453444.4773"/' "$ccd" >c.expected
+cmp -s c.xml c.expected || fail "save ccd: not byte for byte"
+run --save c2.xml c.xml
+cmp -s c2.xml c.xml || fail "save ccd: a second save changed the file"
+# No application object: a platform that does not exist cannot stop a job.
+env -u DISPLAY QT_QPA_PLATFORM=nosuchplatform "$bin" --save q.xml "$visual" >/dev/null 2>&1 ||
+  fail "save needs a graphical platform"
+cmp -s q.xml "$visual" || fail "save with a bad platform: not byte for byte"
+
+# --- --import, then the three export layouts
+run --import "$data/import_example.txt" --star "RZ Cas" --save night.xml
+expect_status 0 "import"
+expect_err "" "import"
+run --export 1 e1.txt night.xml
+expect_status 0 "export 1"
+expect_file '0.41230 0.512\r\n0.41460 0.498\r\n' e1.txt "export 1"
+run --export 2 e2.txt night.xml
+expect_file '2453444,41230 0,512\r\n2453444,41460 0,498\r\n' e2.txt "export 2"
+run --export 3 e3.txt night.xml
+expect_file '2453444.41230 0.512\r\n2453444.41460 0.498\r\n' e3.txt "export 3"
+run --info night.xml
+for line in "Typ: CCD" "Hvězda: RZ Cas" "Noc: 14./15. 03. 2005" "Počet měření: 2" \
+  "Okamžik minima (UT): 14. 3. 2005 21:53" "JD (geoc.): 2453444,4123"; do
+  grep -Fxq "$line" out.log || fail "info of the import lacks \"$line\""
+done
+run --import "$data/import_example.txt" --date 2005-03-20 --save moved.xml
+expect_status 0 "import with date"
+run --info moved.xml
+grep -Fxq "Noc: 20./21. 03. 2005" out.log || fail "import --date: night not moved"
+grep -Fxq "JD (geoc.): 2453450,4123" out.log || fail "import --date: minimum not moved"
+
+# --- --info of both examples
+run --info "$visual" "$ccd"
+expect_status 0 "info"
+expected_info="Soubor: $visual
+Typ: vizuální
+Hvězda: RZ Cas
+Noc: 14./15. 03. 2005
+Počet odhadů: 1
+Sestupných: 1
+Okamžik minima (UT): 14. 3. 2005 23:30
+JD (geoc.): 2453444,4792
+
+Soubor: $ccd
+Typ: CCD
+Hvězda: RZ Cas
+Noc: 14./15. 03. 2005
+Počet měření: 1
+Sestupných: 1
+Okamžik minima (UT): 14. 3. 2005 23:30
+JD (geoc.): 2453444,4792
+Helioc. korekce: -0,0019
+JD (hel.): 2453444,4773"
+[ "$out" = "$expected_info" ] || fail "info: got
+$out"
+
+# --- --pdf: the protocol page and the light-curve page
+for project in "$visual" "$ccd"; do
+  rm -f p.pdf
+  run --pdf p.pdf "$project"
+  expect_status 0 "pdf $project"
+  expect_err "" "pdf $project"
+  pages=$(pdfinfo p.pdf 2>/dev/null | sed -n 's/^Pages: *//p')
+  [ "$pages" = 2 ] || fail "pdf $project: $pages pages, expected 2"
+  text=$(pdftotext -layout p.pdf - 2>/dev/null)
+  for word in "PROTOKOL" "RZ Cas" "23h 30min"; do
+    case "$text" in *"$word"*) ;; *) fail "pdf $project: no \"$word\" in the text" ;; esac
+  done
+done
+
+# --- help and version
+run --help
+expect_status 0 "help"
+for option in --save --import --star --date --export --info --pdf --help --version; do
+  grep -q -- "^  $option " out.log || fail "help lacks $option"
+done
+run --version
+[ "$out" = "Kalvorna 1.0.0" ] || fail "version: $out"
+
+# --- usage errors: status 2, one line, nothing written
+run --frobnicate
+expect_status 2 "unknown option"
+expect_err 'kalvorna: neznámá volba "--frobnicate" (nápověda: kalvorna --help)' "unknown option"
+run "$visual" --save
+expect_status 2 "missing argument"
+expect_err 'kalvorna: chybí argument volby --save (nápověda: kalvorna --help)' "missing argument"
+run --export 7 x.txt "$ccd"
+expect_status 2 "bad N"
+expect_err 'kalvorna: neplatný formát exportu "7" (povoleno 1 až 3) (nápověda: kalvorna --help)' "bad N"
+expect_absent x.txt "bad N"
+run --import "$data/import_example.txt" --date 2005-02-30 --save y.xml
+expect_status 2 "bad date"
+expect_err 'kalvorna: neplatné datum "2005-02-30" (očekává se RRRR-MM-DD mezi 1980-01-01 a 2099-12-31) (nápověda: kalvorna --help)' "bad date"
+expect_absent y.xml "bad date"
+
+# --- failures: status 1, the window's message after the file name
+run --save z.xml missing.xml
+expect_status 1 "missing input"
+expect_err 'kalvorna: missing.xml: Soubor "missing.xml" nelze otevřít.' "missing input"
+expect_absent z.xml "missing input"
+printf '<?xml version="1.0" encoding="ISO_8859-2" ?>\r\n<protokol TYP='"'"'CCD'"'"'>\r\n' >bad.xml
+for args in "--save z.xml" "--export 1 z.xml" "--pdf z.xml"; do
+  # shellcheck disable=SC2086
+  run $args bad.xml
+  expect_status 1 "malformed ($args)"
+  expect_err "kalvorna: bad.xml: 2:17 Chybný znak \"'\"" "malformed ($args)"
+  expect_absent z.xml "malformed ($args)"
+done
+run --info bad.xml "$visual"
+expect_status 1 "info with a bad file"
+grep -Fxq "Soubor: $visual" out.log || fail "info stopped at the bad file"
+run --export 1 z.txt "$visual"
+expect_status 1 "visual export"
+expect_err "kalvorna: $visual: Export je možný jen u CCD protokolu." "visual export"
+expect_absent z.txt "visual export"
+run --import missing.txt --save z.xml
+expect_status 1 "missing import file"
+expect_absent z.xml "missing import file"
+for args in "--save nodir/o.xml" "--export 2 nodir/o.txt" "--pdf nodir/o.pdf"; do
+  # shellcheck disable=SC2086
+  run $args "$ccd"
+  expect_status 1 "unwritable output ($args)"
+  case "$err" in "kalvorna: nodir/o."*) ;; *) fail "unwritable output ($args): $err" ;; esac
+done
+expect_absent nodir "unwritable output"
+printf 'old' >keep.xml
+run --save keep.xml bad.xml
+expect_status 1 "failed save over a file"
+expect_file 'old' keep.xml "failed save over a file"
+leftovers=$(find . -name '*.tmp')
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all batch checks passed"

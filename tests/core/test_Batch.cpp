@@ -1,0 +1,418 @@
+#include "TestFiles.h"
+
+#include "batch/Batch.h"
+#include "util/DateTime.h"
+#include "util/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+// A batch run over a scratch directory: the fixture catalogues, the user's
+// catalogue and configuration in the scratch directory.
+struct TBatchRun {
+  TTempDir Dir;
+  TAppPaths Paths;
+  std::ostringstream Out;
+  std::ostringstream Err;
+
+  TBatchRun() {
+    Paths.ProgramDir = Dir.Path();
+    Paths.ConfigFile = Dir.PathOf("kalvorna.cfg");
+    Paths.CatalogDirs = {FixturePath("catalog")};
+    Paths.UserCatalogDir = Dir.Path();
+    Paths.HomeDir = Dir.Path();
+  }
+
+  int Run(const TArgs &arguments) {
+    Out.str("");
+    Err.str("");
+    return RunBatch(ParseCommandLine(arguments), Paths, Out, Err);
+  }
+};
+
+// The lines of a CR LF file without their ends.
+std::vector<std::string> Lines(const std::string &bytes) {
+  return SplitLines(bytes);
+}
+
+bool Contains(const std::vector<std::string> &lines, const std::string &line) {
+  for (const std::string &l : lines)
+    if (l == line)
+      return true;
+  return false;
+}
+
+} // namespace
+
+TEST(Batch, ParserChoosesTheModeAndItsArguments) {
+  struct Case {
+    TArgs Args;
+    TBatchMode Mode;
+    TArgs Inputs;
+    std::string Output;
+    int Layout = 0;
+  } cases[] = {
+      {{}, TBatchMode::Window, {}, ""},
+      {{"a.xml"}, TBatchMode::Window, {"a.xml"}, ""},
+      // Single-dash arguments belong to the window's toolkit.
+      {{"-platform", "offscreen", "a.xml"}, TBatchMode::Window, {"-platform", "offscreen", "a.xml"}, ""},
+      {{"--help"}, TBatchMode::Help, {}, ""},
+      {{"--info", "a.xml", "--help"}, TBatchMode::Help, {}, ""},
+      {{"--version"}, TBatchMode::Version, {}, ""},
+      {{"--save", "out.xml", "in.xml"}, TBatchMode::Save, {"in.xml"}, "out.xml"},
+      {{"in.xml", "--save", "out.xml"}, TBatchMode::Save, {"in.xml"}, "out.xml"},
+      {{"--import", "d.txt", "--save", "o.xml"}, TBatchMode::Import, {"d.txt"}, "o.xml"},
+      {{"--save", "o.xml", "--import", "d.txt"}, TBatchMode::Import, {"d.txt"}, "o.xml"},
+      {{"--export", "2", "o.txt", "in.xml"}, TBatchMode::Export, {"in.xml"}, "o.txt", 2},
+      {{"--export", "3", "o.txt", "in.xml"}, TBatchMode::Export, {"in.xml"}, "o.txt", 3},
+      {{"--info", "a.xml", "b.xml", "c.xml"}, TBatchMode::Info, {"a.xml", "b.xml", "c.xml"}, ""},
+      {{"--info", "--", "--odd.xml"}, TBatchMode::Info, {"--odd.xml"}, ""},
+      {{"--pdf", "o.pdf", "in.xml"}, TBatchMode::Pdf, {"in.xml"}, "o.pdf"},
+  };
+  for (const Case &c : cases) {
+    const TBatchCommand command = ParseCommandLine(c.Args);
+    const std::string name = c.Args.empty() ? "(none)" : c.Args.front() + "...";
+    EXPECT_EQ(command.Mode, c.Mode) << name << " " << command.Error;
+    EXPECT_EQ(command.Inputs, c.Inputs) << name;
+    EXPECT_EQ(command.Output, c.Output) << name;
+    EXPECT_EQ(command.Layout, c.Layout) << name;
+    EXPECT_FALSE(command.HasStar) << name;
+    EXPECT_FALSE(command.HasDate) << name;
+  }
+}
+
+TEST(Batch, ParserReadsStarAndDateOfAnImport) {
+  const TBatchCommand command = ParseCommandLine(
+      {"--import", "d.txt", "--star", "V1234 Cyg", "--date", "2004-02-29", "--save", "o.xml"});
+  ASSERT_EQ(command.Mode, TBatchMode::Import) << command.Error;
+  EXPECT_TRUE(command.HasStar);
+  EXPECT_EQ(command.Star, "V1234 Cyg");
+  EXPECT_TRUE(command.HasDate);
+  EXPECT_EQ(command.Date, EncodeDate(2004, 2, 29));
+}
+
+TEST(Batch, ParserRejectsWhatItCannotRun) {
+  struct Case {
+    TArgs Args;
+    std::string Error;
+  } cases[] = {
+      {{"--foo"}, "neznámá volba \"--foo\""},
+      {{"a.xml", "--Save", "o.xml"}, "neznámá volba \"--Save\""},
+      {{"a.xml", "--save"}, "chybí argument volby --save"},
+      {{"--save", "--info", "a.xml"}, "chybí argument volby --save"},
+      {{"--export", "1"}, "chybí argument volby --export"},
+      {{"--import"}, "chybí argument volby --import"},
+      {{"--star"}, "chybí argument volby --star"},
+      {{"--import", "d.txt", "--star", "", "--save", "o.xml"}, "prázdný argument volby --star"},
+      {{"--save", "", "in.xml"}, "prázdný argument volby --save"},
+      {{"--save", "o.xml"}, "chybí projektový soubor"},
+      {{"--export", "1", "o.txt"}, "chybí projektový soubor"},
+      {{"--pdf", "o.pdf"}, "chybí projektový soubor"},
+      {{"--info"}, "chybí projektový soubor"},
+      {{"--save", "o.xml", "a.xml", "b.xml"}, "nadbytečný argument \"b.xml\""},
+      {{"--import", "d.txt", "--save", "o.xml", "x"}, "nadbytečný argument \"x\""},
+      {{"--import", "d.txt"}, "volba --import vyžaduje --save VÝSTUP.xml"},
+      {{"--save", "a", "--save", "b", "c"}, "volba --save je uvedena vícekrát"},
+      {{"--export", "1", "o", "i", "--pdf", "p"}, "volby --export a --pdf nelze kombinovat"},
+      {{"--save", "o", "--info", "i"}, "volby --save a --info nelze kombinovat"},
+      {{"--star", "RZ Cas", "--save", "o", "i"}, "volba --star patří jen k volbě --import"},
+      {{"--date", "2005-03-14"}, "volba --date patří jen k volbě --import"},
+      {{"--export", "0", "o", "i"}, "neplatný formát exportu \"0\" (povoleno 1 až 3)"},
+      {{"--export", "4", "o", "i"}, "neplatný formát exportu \"4\" (povoleno 1 až 3)"},
+      {{"--export", "+1", "o", "i"}, "neplatný formát exportu \"+1\" (povoleno 1 až 3)"},
+      {{"--export", "x", "o", "i"}, "neplatný formát exportu \"x\" (povoleno 1 až 3)"},
+  };
+  for (const Case &c : cases) {
+    const TBatchCommand command = ParseCommandLine(c.Args);
+    EXPECT_EQ(command.Mode, TBatchMode::Usage) << c.Error;
+    EXPECT_EQ(command.Error, c.Error);
+  }
+}
+
+TEST(Batch, DateMustBeARealDayWithinTheDateField) {
+  const struct {
+    const char *Text;
+    bool Valid;
+  } cases[] = {
+      {"2005-03-14", true},  {"1980-01-01", true},  {"2099-12-31", true},   {"2004-02-29", true},
+      {"2005-02-29", false}, {"2005-13-01", false}, {"2005-00-10", false},  {"2005-04-31", false},
+      {"1979-12-31", false}, {"2100-01-01", false}, {"2005-3-14", false},   {"20050314", false},
+      {"2005-03-1x", false}, {"14.3.2005", false},  {"2005-03-14 ", false},
+  };
+  for (const auto &c : cases) {
+    const TBatchCommand command =
+        ParseCommandLine({"--import", "d.txt", "--date", c.Text, "--save", "o.xml"});
+    EXPECT_EQ(command.Mode == TBatchMode::Import, c.Valid) << c.Text;
+    if (!c.Valid) {
+      EXPECT_EQ(command.Error, std::string("neplatné datum \"") + c.Text +
+                                   "\" (očekává se RRRR-MM-DD mezi 1980-01-01 a 2099-12-31)");
+    }
+  }
+}
+
+TEST(Batch, HelpListsEveryOptionAndVersionNamesTheProgram) {
+  const std::string help = UsageText();
+  EXPECT_EQ(help.rfind("Kalvorna – ", 0), 0u);
+  for (const char *option :
+       {"--save", "--import", "--star", "--date", "--export", "--info", "--pdf", "--help", "--version"})
+    EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+
+  TBatchRun run;
+  EXPECT_EQ(run.Run({"--version"}), ExitOk);
+  EXPECT_EQ(run.Out.str(), "Kalvorna 1.0.0\n");
+  EXPECT_EQ(run.Run({"--help"}), ExitOk);
+  EXPECT_EQ(run.Out.str(), help);
+  EXPECT_EQ(run.Err.str(), "");
+}
+
+TEST(Batch, UsageErrorIsOneLineWithStatusTwo) {
+  TBatchRun run;
+  EXPECT_EQ(run.Run({"--export", "9", "o.txt", "in.xml"}), ExitUsage);
+  EXPECT_EQ(run.Err.str(),
+            "kalvorna: neplatný formát exportu \"9\" (povoleno 1 až 3) (nápověda: kalvorna --help)\n");
+  EXPECT_EQ(run.Out.str(), "");
+  EXPECT_TRUE(run.Dir.Entries().empty());
+}
+
+TEST(Batch, ACommandWithoutItsFilesIsAUsageError) {
+  TBatchRun run;
+  for (const TBatchMode mode : {TBatchMode::Save, TBatchMode::Import, TBatchMode::Export, TBatchMode::Info}) {
+    TBatchCommand command;
+    command.Mode = mode;
+    EXPECT_EQ(RunBatch(command, run.Paths, run.Out, run.Err), ExitUsage);
+  }
+  TBatchCommand save;
+  save.Mode = TBatchMode::Save;
+  save.Inputs = {FixturePath("example_visual.xml")};
+  EXPECT_EQ(RunBatch(save, run.Paths, run.Out, run.Err), ExitUsage);
+  EXPECT_TRUE(run.Dir.Entries().empty());
+}
+
+TEST(Batch, SaveReproducesTheExampleFilesAndTouchesNoConfiguration) {
+  for (const char *name : {"example_visual.xml", "example_ccd.xml"}) {
+    TBatchRun run;
+    // A configuration that would fail to load: batch runs never read it.
+    run.Dir.Put("kalvorna.cfg", "<<< not a configuration");
+    const std::string out = run.Dir.PathOf("out.xml");
+    EXPECT_EQ(run.Run({"--save", out, FixturePath(name)}), ExitOk) << name;
+    EXPECT_EQ(run.Err.str(), "") << name;
+    std::string expected = Fixture(name);
+    if (std::string(name) == "example_ccd.xml") {
+      // The file keeps the moment to four decimals, and the heliocentric
+      // moment is computed again from that rounded moment, as the window
+      // does: 2453444.4792 - 0.00193 ends in 4773, not in the 4772 of
+      // 23:30:00 exactly.
+      const size_t at = expected.find("JDHEL=\"2453444.4772\"");
+      ASSERT_NE(at, std::string::npos);
+      expected.replace(at, 20, "JDHEL=\"2453444.4773\"");
+    }
+    EXPECT_EQ(ReadBytes(out), expected) << name;
+    // What the batch writes is a fixed point: saving it again changes nothing.
+    const std::string again = run.Dir.PathOf("again.xml");
+    EXPECT_EQ(run.Run({"--save", again, out}), ExitOk) << name;
+    EXPECT_EQ(ReadBytes(again), expected) << name;
+    EXPECT_EQ(ReadBytes(run.Paths.ConfigFile), "<<< not a configuration");
+  }
+}
+
+TEST(Batch, SaveUpgradesAnOldFileAndMayReplaceItsInput) {
+  TBatchRun run;
+  // The minimum as a civil time only, as files had it before JD.
+  const std::string old = Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n"
+                               "<protokol TYP=\"VIZUALNI\" VERZE=\"1\">\n"
+                               "<hvezda>RZ Cas</hvezda>\n"
+                               "<datum DEN1=\"14\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"2453444.5\"/>\n"
+                               "<data CAS_UT=\"20:15\" ODHAD=\"a2v3b\" ODH_ST=\"\"/>\n"
+                               "<minimum ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"/>\n"
+                               "</protokol>\n");
+  const std::string path = run.Dir.Put("old.xml", old);
+  EXPECT_EQ(run.Run({"--save", path, path}), ExitOk);
+  const std::vector<std::string> lines = Lines(ReadBytes(path));
+  EXPECT_TRUE(Contains(
+      lines, "<minimum JD=\"2453444.4792\" ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"/>"));
+  // Recalculated on loading: the estimate's brightness and the counts.
+  EXPECT_TRUE(Contains(lines, "<data CAS_UT=\"20:15\" ODHAD=\"a2v3b\" ODH_ST=\"2.0\"/>"));
+  EXPECT_TRUE(Contains(lines, "<odhadu>1</odhadu>"));
+  EXPECT_EQ(run.Dir.Entries(), std::vector<std::string>{"old.xml"});
+}
+
+TEST(Batch, ImportSortsAndTakesTheStarFromTheCatalogue) {
+  TBatchRun run;
+  const std::string out = run.Dir.PathOf("night.xml");
+  // The star is named in other letter case; the catalogue's spelling and
+  // the later file's values win.
+  EXPECT_EQ(run.Run({"--import", FixturePath("import_example.txt"), "--star", "rz cas", "--save", out}),
+            ExitOk);
+  EXPECT_EQ(run.Err.str(), "");
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  const std::vector<std::string> expected = {
+      "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>",
+      "<protokol TYP=\"CCD\" VERZE=\"1\">",
+      "<hvezda OZNACENI=\"RZ Cas\" RA=\"012346.0\" DEC=\"+654322\" M0=\"52001.5\" PER=\"1.75\"/>",
+      "<pozorovatel JMENO=\"\" BYDLISTE=\"\"/>",
+      "<stanoviste></stanoviste>",
+      "<pristroj OZNACENI=\"\" KAMERA=\"\" FILTR=\"\"/>",
+      "<datum DEN1=\"14\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"2453444.5\"/>",
+      "<podminky></podminky>",
+      "<data JD=\"53444.4123\" DMAG=\"0.512\" FAZE=\"0.520\"/>",
+      "<data JD=\"53444.4146\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
+      "<minimum JD=\"2453444.4123\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4104\" ROK=\"2005\" MES=\"3\" "
+      "DEN=\"14\" "
+      "HOD=\"21\" MIN=\"53\"/>",
+      "<odhadu CELKEM=\"2\" SESTUPNYCH=\"0\"/>",
+      "</protokol>",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(Batch, ImportDateMovesTheNightAndAnUnknownStarKeepsItsName) {
+  TBatchRun run;
+  // Out of order: the import sorts by time.
+  const std::string data = run.Dir.Put("data.txt", "53444.5 1.25\n53444.4 1.5\n");
+  const std::string out = run.Dir.PathOf("night.xml");
+  EXPECT_EQ(run.Run({"--import", data, "--star", "QQ Xyz", "--date", "2005-03-20", "--save", out}), ExitOk);
+  EXPECT_EQ(run.Err.str(),
+            "kalvorna: Varování: Hvězda \"QQ Xyz\" v katalogu není, katalogové údaje zůstávají výchozí.\n");
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  EXPECT_EQ(lines.at(2), "<hvezda OZNACENI=\"QQ Xyz\" RA=\"000000.0\" DEC=\"+000000\" M0=\"\" PER=\"\"/>");
+  EXPECT_EQ(lines.at(6), "<datum DEN1=\"20\" DEN2=\"21\" MES=\"3\" ROK=\"2005\" JD=\"2453450.5\"/>");
+  EXPECT_EQ(lines.at(8), "<data JD=\"53444.4000\" DMAG=\"1.500\" FAZE=\"\"/>");
+  EXPECT_EQ(lines.at(9), "<data JD=\"53444.5000\" DMAG=\"1.250\" FAZE=\"\"/>");
+  // The moment of the file's first line, 0 h UT, now on the night of 20 March.
+  EXPECT_EQ(lines.at(10).substr(0, 27), "<minimum JD=\"2453450.5000\" ");
+}
+
+TEST(Batch, ImportOfNothingWarnsAndAnUnreadableFileWritesNothing) {
+  TBatchRun run;
+  const std::string empty = run.Dir.Put("empty.txt", "JD MAG\n");
+  const std::string out = run.Dir.PathOf("night.xml");
+  EXPECT_EQ(run.Run({"--import", empty, "--save", out}), ExitOk);
+  EXPECT_EQ(run.Err.str(), "kalvorna: Varování: " + empty + ": Soubor neobsahuje žádné použitelné měření.\n");
+  EXPECT_TRUE(FileExists(out));
+
+  const std::string missing = run.Dir.PathOf("missing.txt");
+  const std::string out2 = run.Dir.PathOf("night2.xml");
+  EXPECT_EQ(run.Run({"--import", missing, "--save", out2}), ExitFailure);
+  EXPECT_EQ(run.Err.str(), "kalvorna: " + missing + ": Soubor \"" + missing + "\" nelze otevřít.\n");
+  EXPECT_FALSE(FileExists(out2));
+}
+
+TEST(Batch, ExportWritesTheThreeLayoutsOfACcdProject) {
+  const std::string expected[] = {"0.45120 0.512\r\n", "2453444,45120 0,512\r\n", "2453444.45120 0.512\r\n"};
+  for (int layout = 1; layout <= 3; ++layout) {
+    TBatchRun run;
+    const std::string out = run.Dir.PathOf("out.txt");
+    EXPECT_EQ(run.Run({"--export", std::to_string(layout), out, FixturePath("example_ccd.xml")}), ExitOk);
+    EXPECT_EQ(ReadBytes(out), expected[layout - 1]) << layout;
+    EXPECT_EQ(run.Err.str(), "");
+  }
+}
+
+TEST(Batch, ExportOfAVisualProjectIsAnErrorAndWritesNothing) {
+  TBatchRun run;
+  const std::string out = run.Dir.PathOf("out.txt");
+  const std::string in = FixturePath("example_visual.xml");
+  EXPECT_EQ(run.Run({"--export", "1", out, in}), ExitFailure);
+  EXPECT_EQ(run.Err.str(), "kalvorna: " + in + ": Export je možný jen u CCD protokolu.\n");
+  EXPECT_TRUE(run.Dir.Entries().empty());
+}
+
+TEST(Batch, InfoDescribesEachFileAndGoesOnAfterABadOne) {
+  TBatchRun run;
+  const std::string visual = FixturePath("example_visual.xml");
+  const std::string ccd = FixturePath("example_ccd.xml");
+  const std::string missing = run.Dir.PathOf("missing.xml");
+  EXPECT_EQ(run.Run({"--info", visual, missing, ccd}), ExitFailure);
+  EXPECT_EQ(run.Out.str(), "Soubor: " + visual +
+                               "\n"
+                               "Typ: vizuální\n"
+                               "Hvězda: RZ Cas\n"
+                               "Noc: 14./15. 03. 2005\n"
+                               "Počet odhadů: 1\n"
+                               "Sestupných: 1\n"
+                               "Okamžik minima (UT): 14. 3. 2005 23:30\n"
+                               "JD (geoc.): 2453444,4792\n"
+                               "\n"
+                               "Soubor: " +
+                               ccd +
+                               "\n"
+                               "Typ: CCD\n"
+                               "Hvězda: RZ Cas\n"
+                               "Noc: 14./15. 03. 2005\n"
+                               "Počet měření: 1\n"
+                               "Sestupných: 1\n"
+                               "Okamžik minima (UT): 14. 3. 2005 23:30\n"
+                               "JD (geoc.): 2453444,4792\n"
+                               "Helioc. korekce: -0,0019\n"
+                               "JD (hel.): 2453444,4773\n");
+  EXPECT_EQ(run.Err.str(), "kalvorna: " + missing + ": Soubor \"" + missing + "\" nelze otevřít.\n");
+}
+
+TEST(Batch, BadProjectsFailWithTheirMessageAndLeaveNoOutput) {
+  struct Case {
+    const char *Name;
+    std::string Bytes;
+    std::string Message;
+  } cases[] = {
+      {"syntax", "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\r\n<protokol TYP='CCD'>\r\n",
+       "2:17 Chybný znak \"'\""},
+      {"impossible date",
+       "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\r\n<protokol TYP=\"CCD\" VERZE=\"1\">\r\n"
+       "<datum DEN2=\"31\" MES=\"2\" ROK=\"2005\"/>\r\n</protokol>\r\n",
+       ""},
+      {"no protocol", "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\r\n<jiny/>\r\n",
+       "Soubor neobsahuje protokol aplikace Kalvorna."},
+  };
+  for (const Case &c : cases) {
+    TBatchRun run;
+    const std::string in = run.Dir.Put("in.xml", c.Bytes);
+    // An existing output stays as it was.
+    const std::string kept = run.Dir.Put("kept.xml", "old");
+    for (const TArgs &args : {TArgs{"--save", kept, in}, TArgs{"--save", run.Dir.PathOf("new.xml"), in},
+                              TArgs{"--export", "1", run.Dir.PathOf("new.txt"), in}}) {
+      EXPECT_EQ(run.Run(args), ExitFailure) << c.Name;
+      const std::string err = run.Err.str();
+      EXPECT_EQ(err.rfind("kalvorna: " + in + ": ", 0), 0u) << err;
+      if (!c.Message.empty()) {
+        EXPECT_EQ(err, "kalvorna: " + in + ": " + c.Message + "\n");
+      }
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(ReadBytes(kept), "old");
+    std::vector<std::string> entries = run.Dir.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"in.xml", "kept.xml"})) << c.Name;
+  }
+}
+
+TEST(Batch, UnwritableOutputFailsWithoutLeavingAFile) {
+  TBatchRun run;
+  const std::string out = run.Dir.PathOf("no/such/dir/out.xml");
+  EXPECT_EQ(run.Run({"--save", out, FixturePath("example_ccd.xml")}), ExitFailure);
+  EXPECT_EQ(run.Err.str().rfind("kalvorna: " + out + ": ", 0), 0u) << run.Err.str();
+  EXPECT_TRUE(run.Dir.Entries().empty());
+}
+
+TEST(Batch, WarningsOfALoadGoToTheErrorStreamAndTheJobGoesOn) {
+  TBatchRun run;
+  const std::string in = run.Dir.Put("in.xml", Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n"
+                                                    "<protokol TYP=\"VIZUALNI\" VERZE=\"1\">\n"
+                                                    "<datum DEN2=\"15\" MES=\"3\" ROK=\"2005\"/>\n"
+                                                    "<minimum JD=\"29999\"/>\n"
+                                                    "</protokol>\n"));
+  const std::string out = run.Dir.PathOf("out.xml");
+  EXPECT_EQ(run.Run({"--save", out, in}), ExitOk);
+  EXPECT_EQ(run.Err.str(), "kalvorna: Varování: " + in + ": V souboru je uložen chybný okamžik minima.\n");
+  // 0 h UT of the evening date.
+  EXPECT_TRUE(
+      Contains(Lines(ReadBytes(out)),
+               "<minimum JD=\"2453443.5000\" ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"0\" MIN=\"0\"/>"));
+}
