@@ -33,16 +33,6 @@ std::string_view Window(std::string_view line, size_t first, size_t last) {
   return line.substr(first - 1, last - first + 1);
 }
 
-// Blanks and control characters cut from both ends, without a copy.
-std::string_view TrimView(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
-    --end;
-  return text.substr(begin, end - begin);
-}
 
 // The name of a catalogue line: columns 2-14, trimmed, still in Windows-1250.
 std::string_view RawName(std::string_view line) {

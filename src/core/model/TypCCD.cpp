@@ -28,14 +28,7 @@ TFormularCCD::TFormularCCD(TMainForm &form) : TFormular(form) {
 
 void TFormularCCD::Clear() {
   TFormular::Clear();
-  Form.CompSheet.Visible = false;
-  Form.Kamera.Visible = true;
-  Form.Filtr.Visible = true;
-  Form.Zvetseni.Visible = false;
-  Form.ToolButton8.Visible = true;
-  Form.ToolButton12.Visible = true;
-  Form.MAPKA.Visible = false;
-  Form.Katalog.Visible = true;
+  ShowKindParts(TProtocolKind::CCD);
   ClearTable();
 }
 

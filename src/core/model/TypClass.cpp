@@ -98,3 +98,15 @@ void TFormular::RowChanged(int row) {
 }
 
 void TFormular::GridEnterKey() {}
+
+void TFormular::ShowKindParts(TProtocolKind kind) {
+  const bool ccd = kind == TProtocolKind::CCD;
+  Form.CompSheet.Visible = !ccd;
+  Form.Kamera.Visible = ccd;
+  Form.Filtr.Visible = ccd;
+  Form.Zvetseni.Visible = !ccd;
+  Form.ToolButton8.Visible = ccd;
+  Form.ToolButton12.Visible = ccd;
+  Form.MAPKA.Visible = !ccd;
+  Form.Katalog.Visible = ccd;
+}

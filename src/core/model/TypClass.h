@@ -69,6 +69,10 @@ public:
 protected:
   // The common part of Clear: fields reset for every kind.
   void ClearBase();
+  // Shows the parts of the window that belong to a kind and hides the
+  // others (comparison page, camera and filter, magnification and chart,
+  // catalogue group, import and export).
+  void ShowKindParts(TProtocolKind kind);
   // Appends one empty, numbered row to Grid.
   void AppendGridRow();
   // A brightness text with at most one mark: a leading "<" or ">", else a

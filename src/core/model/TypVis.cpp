@@ -116,14 +116,7 @@ TFormularVis::TFormularVis(TMainForm &form) : TFormular(form) {
 
 void TFormularVis::Clear() {
   TFormular::Clear();
-  Form.CompSheet.Visible = true;
-  Form.Kamera.Visible = false;
-  Form.Filtr.Visible = false;
-  Form.Zvetseni.Visible = true;
-  Form.ToolButton8.Visible = false;
-  Form.ToolButton12.Visible = false;
-  Form.MAPKA.Visible = true;
-  Form.Katalog.Visible = false;
+  ShowKindParts(TProtocolKind::Visual);
   ClearTable();
 }
 

@@ -34,3 +34,5 @@ std::string AsciiLowerCase(std::string_view text);
 
 // Blanks and control characters (bytes 0x00-0x20) cut from both ends.
 std::string Trim(std::string_view text);
+// The same without a copy: a view into text.
+std::string_view TrimView(std::string_view text);
