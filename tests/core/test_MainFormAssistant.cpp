@@ -195,3 +195,26 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
     }
   }
 }
+
+TEST(MainFormAssistant, TheExampleNightWithADipIsFoundAndComparedWithTheElements) {
+  TFormFixture f(TProtocolKind::Visual);
+  f.Form.LoadProject(FixturePath("example_dip_ccd.xml"));
+  f.Form.UpdateView();
+  ASSERT_EQ(f.Form.Formular->Kind(), TProtocolKind::CCD);
+  EXPECT_EQ(f.Form.Pocet.Text(), "60");
+  // The file is what the program writes for it.
+  TTempDir dir;
+  f.Form.SaveProject(dir.PathOf("again.xml"));
+  EXPECT_EQ(ReadBytes(dir.PathOf("again.xml")), Fixture("example_dip_ccd.xml"));
+
+  // The observer's minimum lies ten minutes before the made-up eclipse.
+  EXPECT_EQ(f.Form.Epocha.Text(), "1");
+  EXPECT_EQ(f.Form.OCMin.Text(), "-9,8");
+  f.Form.SuggestMinimum();
+  ASSERT_TRUE(f.Form.Suggestion.Highlighted);
+  EXPECT_NEAR(f.Form.Suggestion.Result.Mirror.T, Eclipse, 1.0 / 1440);
+  EXPECT_NEAR(f.Form.Suggestion.Result.KweeVanWoerden.T, Eclipse, 1.0 / 1440);
+  f.Form.AcceptSuggestion(*f.Form.Suggestion.Highlighted);
+  EXPECT_EQ(f.Form.Epocha.Text(), "1");
+  EXPECT_NEAR(f.Form.Ephemeris->OC, 0.0003, 1.0 / 1440);
+}
