@@ -18,6 +18,7 @@ public:
   int Height() const override { return 500; }
   void FillRect(int, int, int, int, std::uint32_t) override { ++Calls; }
   void SetPenColor(std::uint32_t) override { ++Calls; }
+  void SetPenStyle(TPenStyle) override { ++Calls; }
   void SetBrushClear() override { ++Calls; }
   void Line(int, int, int, int) override { ++Calls; }
   void Ellipse(int, int, int, int) override { ++Calls; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,9 @@ const char *ThemeName(TIcon icon) {
     return "document-save-as";
   case TIcon::EnterMinimum:
     return "insert-text";
+  case TIcon::SuggestMinimum:
+    // No theme has a picture of this; the program draws its own.
+    return "";
   case TIcon::Back10:
     return "media-seek-backward";
   case TIcon::Back1:
@@ -203,6 +207,26 @@ void Draw(QPainter &p, TIcon icon) {
     p.drawLine(QPointF(16, 5), QPointF(16, 27));
     break;
   }
+  case TIcon::SuggestMinimum: {
+    // A light curve with the two dashed lines of a proposed minimum.
+    p.setPen(Stroke(Ink, 1.5));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(2, 3, 28, 26));
+    QPainterPath curve;
+    curve.moveTo(4, 9);
+    curve.cubicTo(11, 9, 12, 24, 16, 24);
+    curve.cubicTo(20, 24, 21, 9, 28, 9);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Stroke(Ink, 2));
+    p.drawPath(curve);
+    for (const auto &[x, color] : {std::pair{14.0, Blue}, std::pair{18.0, Green}}) {
+      QPen dashed(color, 2, Qt::CustomDashLine, Qt::FlatCap);
+      dashed.setDashPattern({2, 1.5});
+      p.setPen(dashed);
+      p.drawLine(QPointF(x, 5), QPointF(x, 27));
+    }
+    break;
+  }
   case TIcon::Back10:
     Triangle(p, 4, true, Blue);
     Triangle(p, 16, true, Blue);
@@ -294,7 +318,7 @@ QIcon DrawnIcon(TIcon icon) {
 
 QIcon KalvornaIcon(TIcon icon) {
   const QString name = QString::fromLatin1(ThemeName(icon));
-  if (QIcon::hasThemeIcon(name))
+  if (!name.isEmpty() && QIcon::hasThemeIcon(name))
     return QIcon::fromTheme(name);
   return DrawnIcon(icon);
 }

@@ -14,6 +14,7 @@ enum class TIcon {
   Import,
   Export,
   EnterMinimum,
+  SuggestMinimum,
   Back10,
   Back1,
   Forward1,

@@ -7,6 +7,7 @@
 #include "QtConvert.h"
 #include "Resources.h"
 #include "StringGridModel.h"
+#include "platform/ChartCanvas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -447,6 +449,12 @@ QWidget *MainWindow::BuildChartPage() {
       ChartTools->addAction(KalvornaIcon(TIcon::EnterMinimum), QStringLiteral("Vložit okamžik minima"));
   enter->setObjectName(QStringLiteral("ToolButton10"));
   connect(enter, &QAction::triggered, this, [this, &f] { Command([&f] { f.ToolButton10Click(); }); });
+  QAction *suggest =
+      ChartTools->addAction(KalvornaIcon(TIcon::SuggestMinimum), QStringLiteral("Navrhnout minimum"));
+  suggest->setObjectName(QStringLiteral("SuggestMinimumBtn"));
+  suggest->setToolTip(
+      QStringLiteral("Navrhnout okamžik minima ze zrcadlení křivky a metodou Kwee–van Woerden"));
+  connect(suggest, &QAction::triggered, this, [this, &f] { Command([&f] { f.SuggestMinimum(); }); });
   ChartTools->addSeparator();
   const struct {
     TIcon Icon;
@@ -481,12 +489,100 @@ QWidget *MainWindow::BuildChartPage() {
       },
   });
 
+  auto *body = new QHBoxLayout;
+  body->setSpacing(6);
+  body->addWidget(Graph, 1);
+  body->addWidget(BuildSuggestionPanel(page));
+
   auto *layout = new QVBoxLayout(page);
   layout->setContentsMargins(4, 2, 4, 4);
   layout->setSpacing(2);
   layout->addWidget(ChartTools);
-  layout->addWidget(Graph, 1);
+  layout->addLayout(body, 1);
   return page;
+}
+
+QGroupBox *MainWindow::BuildSuggestionPanel(QWidget *parent) {
+  TMainForm &f = FForm;
+  SuggestionW = new QGroupBox(QStringLiteral("Návrh minima"), parent);
+  SuggestionW->setObjectName(QStringLiteral("Suggestion"));
+  SuggestionW->setFixedWidth(230);
+  SuggestionW->setVisible(false);
+
+  SuggestionPoints = new QLabel(SuggestionW);
+  SuggestionPoints->setObjectName(QStringLiteral("SuggestionPoints"));
+  MirrorW = BuildProposal(SuggestionW, TMinimumMethod::Mirror, "Mirror", QStringLiteral("Zrcadlení"));
+  KweeVanWoerdenW = BuildProposal(SuggestionW, TMinimumMethod::KweeVanWoerden, "KweeVanWoerden",
+                                  QStringLiteral("Kwee–van Woerden"));
+  auto *close = new QPushButton(QStringLiteral("Zavřít"), SuggestionW);
+  close->setObjectName(QStringLiteral("SuggestionClose"));
+  close->setToolTip(QStringLiteral("Skrýt návrh minima; okamžik minima se nezmění"));
+  connect(close, &QPushButton::clicked, this, [this, &f] { Command([&f] { f.DropSuggestion(); }); });
+
+  auto *layout = new QVBoxLayout(SuggestionW);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(8);
+  layout->addWidget(SuggestionPoints);
+  layout->addWidget(MirrorW.Frame);
+  layout->addWidget(KweeVanWoerdenW.Frame);
+  layout->addStretch(1);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  return SuggestionW;
+}
+
+MainWindow::TProposalView MainWindow::BuildProposal(QWidget *parent, TMinimumMethod method, const char *name,
+                                                    const QString &caption) {
+  TMainForm &f = FForm;
+  TProposalView view;
+  view.Frame = new QFrame(parent);
+  view.Frame->setObjectName(QLatin1String("Suggest") + QLatin1String(name));
+  // The caption in the colour of the method's dashed line on the chart.
+  const std::uint32_t rgb = method == TMinimumMethod::Mirror ? clMirrorProposal : clKweeVanWoerdenProposal;
+  auto *title = new QLabel(caption, view.Frame);
+  title->setObjectName(QLatin1String(name) + QLatin1String("Caption"));
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  QPalette palette = title->palette();
+  palette.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+  title->setPalette(palette);
+
+  view.Values = new QWidget(view.Frame);
+  auto *grid = new QGridLayout(view.Values);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(2);
+  const auto value = [&](int row, const QString &label, const char *suffix) {
+    grid->addWidget(new QLabel(label, view.Values), row, 0);
+    auto *text = new QLabel(view.Values);
+    text->setObjectName(QLatin1String(name) + QLatin1String(suffix));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(text, row, 1);
+    return text;
+  };
+  view.Time = value(0, QStringLiteral("Čas (UT):"), "Time");
+  view.JD = value(1, QStringLiteral("JD:"), "JD");
+  view.Sigma = value(2, QStringLiteral("Nejistota:"), "Sigma");
+  grid->setColumnStretch(1, 1);
+
+  view.Error = new QLabel(view.Frame);
+  view.Error->setObjectName(QLatin1String(name) + QLatin1String("Error"));
+  view.Error->setWordWrap(true);
+
+  view.Use = new QPushButton(QStringLiteral("Použít"), view.Frame);
+  view.Use->setObjectName(QLatin1String(name) + QLatin1String("Use"));
+  view.Use->setToolTip(QStringLiteral("Nastavit okamžik minima na tento návrh"));
+  connect(view.Use, &QPushButton::clicked, this,
+          [this, &f, method] { Command([&f, method] { f.AcceptSuggestion(method); }); });
+
+  auto *layout = new QVBoxLayout(view.Frame);
+  layout->setContentsMargins(6, 4, 6, 6);
+  layout->setSpacing(4);
+  layout->addWidget(title);
+  layout->addWidget(view.Values);
+  layout->addWidget(view.Error);
+  layout->addWidget(view.Use, 0, Qt::AlignRight);
+  return view;
 }
 
 QWidget *MainWindow::BuildCompsPage() {
@@ -555,6 +651,17 @@ QWidget *MainWindow::BuildFootPage() {
   addResult(f.MinHelKor, "MinHelKor", QStringLiteral("&Helioc. korekce"), "LabelMinHelKor",
             &f.LabelMinHelKor);
   addResult(f.MinJDhel, "MinJDhel", QStringLiteral("JD (h&el.)"), "LabelMinJDhel", &f.LabelMinJDhel);
+  addResult(f.MinBJD, "MinBJD", QStringLiteral("BJD (TDB)"), "LabelMinBJD", &f.LabelMinBJD);
+
+  grid->setRowMinimumHeight(row++, 10);
+  QLabel *efemerida = Heading(QStringLiteral("Srovnání s efemeridou:"), page);
+  efemerida->setObjectName(QStringLiteral("Efemerida"));
+  ShowVisible(f.Efemerida.Visible, efemerida);
+  grid->addWidget(efemerida, row++, 0, 1, 4);
+  addResult(f.Epocha, "Epocha", QStringLiteral("Epocha"), "LabelEpocha", &f.Efemerida);
+  addResult(f.MinJDVyp, "MinJDVyp", QStringLiteral("Vypočtený okamžik (HJD)"), "LabelMinJDVyp", &f.Efemerida);
+  addResult(f.OC, "OC", QStringLiteral("O−C [d]"), "LabelOC", &f.Efemerida);
+  addResult(f.OCMin, "OCMin", QStringLiteral("O−C [min]"), "LabelOCMin", &f.Efemerida);
 
   grid->setRowMinimumHeight(row++, 10);
   QComboBox *mapka = AddCombo(f.MAPKA, "MAPKA");
@@ -588,6 +695,12 @@ void MainWindow::BuildShortcuts() {
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&f] { f.SaveAsBtnClick(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_P), [&f] { f.PrintBtnClick(); }},
       {QKeySequence(Qt::Key_F1), [&f] { f.ContextHelp(); }},
+      // The minimum assistant from anywhere: the chart page with the proposal.
+      {QKeySequence(Qt::CTRL | Qt::Key_M),
+       [&f] {
+         f.PagesChange(TPage::ImgSheet);
+         f.SuggestMinimum();
+       }},
   };
   for (const auto &s : shortcuts) {
     auto *shortcut = new QShortcut(s.Keys, this);
@@ -709,6 +822,42 @@ void MainWindow::RefreshFromCore() {
   ToolButton11->setVisible(FForm.ToolButton8.Visible || FForm.ToolButton12.Visible);
   GridW->SyncFromGrid();
   CompsW->SyncFromGrid();
+  SyncSuggestion();
+}
+
+void MainWindow::SyncSuggestion() {
+  const TMinimumSuggestion &s = FForm.Suggestion;
+  if (s.Revision == SuggestionRevision)
+    return;
+  SuggestionRevision = s.Revision;
+  if (s.Shown) {
+    SuggestionPoints->setText(QStringLiteral("Použitých bodů: %1").arg(s.Result.Points));
+    SyncProposal(MirrorW, TMinimumMethod::Mirror);
+    SyncProposal(KweeVanWoerdenW, TMinimumMethod::KweeVanWoerden);
+  }
+  SuggestionW->setVisible(s.Shown);
+}
+
+void MainWindow::SyncProposal(const TProposalView &view, TMinimumMethod method) {
+  const TMinimumSuggestion &s = FForm.Suggestion;
+  const TMinimumTiming &timing = s.Timing(method);
+  const bool ok = timing.Ok();
+  view.Values->setVisible(ok);
+  view.Use->setVisible(ok);
+  view.Error->setVisible(!ok);
+  view.Time->setText(ok ? ToQ(timing.TimeText) : QString());
+  view.JD->setText(ok ? ToQ(timing.JDText) : QString());
+  // One standard deviation.
+  view.Sigma->setText(ok ? QStringLiteral("± %1 min").arg(ToQ(timing.SigmaText)) : QString());
+  view.Error->setText(ok ? QString() : ToQ(timing.Error));
+  // The method found with the smaller uncertainty stands out in its colour.
+  const bool highlighted = s.Highlighted == method;
+  const std::uint32_t rgb = method == TMinimumMethod::Mirror ? clMirrorProposal : clKweeVanWoerdenProposal;
+  view.Frame->setStyleSheet(
+      highlighted ? QStringLiteral("QFrame#%1 { border: 2px solid %2; border-radius: 3px; }")
+                        .arg(view.Frame->objectName(), QColor::fromRgb(rgb).name())
+                  : QStringLiteral("QFrame#%1 { border: 1px solid palette(mid); border-radius: 3px; }")
+                        .arg(view.Frame->objectName()));
 }
 
 void MainWindow::RepaintChart() {

@@ -4,11 +4,13 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class QAction;
 class QComboBox;
+class QFrame;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -41,6 +43,8 @@ public:
   TChartWidget *Chart() const { return Graph; }
   QToolBar *GridToolBar() const { return GridTools; }
   QToolBar *ChartToolBar() const { return ChartTools; }
+  // The proposal of the minimum assistant beside the chart.
+  QGroupBox *SuggestionPanel() const { return SuggestionW; }
 
 signals:
   // Emitted each time a committed cell edit is handed to the core; table is
@@ -64,6 +68,16 @@ private:
     const bool *Visible;
     QWidget *Widget;
   };
+  // One method of the minimum proposal: its moment, or why there is none.
+  struct TProposalView {
+    QFrame *Frame = nullptr;
+    QLabel *Time = nullptr;
+    QLabel *JD = nullptr;
+    QLabel *Sigma = nullptr;
+    QLabel *Error = nullptr;
+    QPushButton *Use = nullptr;
+    QWidget *Values = nullptr;
+  };
 
   // A core call from a button, a tool button or a shortcut: open cell edits
   // are committed first, errors are shown, the view is refreshed after.
@@ -80,6 +94,11 @@ private:
   QWidget *BuildHeadPage();
   QWidget *BuildGridPage();
   QWidget *BuildChartPage();
+  QGroupBox *BuildSuggestionPanel(QWidget *parent);
+  TProposalView BuildProposal(QWidget *parent, TMinimumMethod method, const char *name,
+                              const QString &caption);
+  void SyncSuggestion();
+  void SyncProposal(const TProposalView &view, TMinimumMethod method);
   QWidget *BuildCompsPage();
   QWidget *BuildFootPage();
   void BuildShortcuts();
@@ -110,6 +129,11 @@ private:
   QLineEdit *HvezdaW = nullptr;
   QDateEdit *DatumW = nullptr;
   QGroupBox *KatalogW = nullptr;
+  QGroupBox *SuggestionW = nullptr;
+  QLabel *SuggestionPoints = nullptr;
+  TProposalView MirrorW;
+  TProposalView KweeVanWoerdenW;
+  std::uint64_t SuggestionRevision = ~std::uint64_t{0};
 
   std::vector<TEditBinding> Edits;
   std::vector<TComboBinding> Combos;

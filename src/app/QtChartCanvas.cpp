@@ -42,6 +42,10 @@ void TQtChartCanvas::SetPenColor(std::uint32_t color) {
   Painter.setPen(QPen(Pen, 1));
 }
 
+void TQtChartCanvas::SetPenStyle(TPenStyle style) {
+  Style = style;
+}
+
 void TQtChartCanvas::SetBrushClear() {
   BrushClear = true;
   Painter.setBrush(Qt::NoBrush);
@@ -57,10 +61,15 @@ void TQtChartCanvas::Line(int x1, int y1, int x2, int y2) {
   int err = dx + dy;
   QPolygon points;
   points.reserve(std::max(dx, -dy));
+  // Dashes of five pixels with gaps of three, counted along the line.
+  constexpr int dashOn = 5;
+  constexpr int dashPeriod = 8;
   int x = x1;
   int y = y1;
+  int step = 0;
   while (x != x2 || y != y2) {
-    points << QPoint(x, y);
+    if (Style == TPenStyle::Solid || step++ % dashPeriod < dashOn)
+      points << QPoint(x, y);
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;

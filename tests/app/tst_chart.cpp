@@ -44,6 +44,27 @@ private slots:
     }
   }
 
+  void aDashedLineLeavesGapsAndTheNextLineIsSolidAgain() {
+    TCanvasImage target;
+    {
+      QPainter painter(&target.Image);
+      TQtChartCanvas canvas(painter, 40, 30);
+      canvas.SetPenColor(clBlack);
+      canvas.SetPenStyle(TPenStyle::Dash);
+      canvas.Line(2, 5, 18, 5);
+      canvas.SetPenStyle(TPenStyle::Solid);
+      canvas.Line(2, 9, 18, 9);
+    }
+    // Dashes of five pixels, gaps of three, from the first pixel on.
+    QString dashes, solid;
+    for (int x = 2; x < 18; ++x) {
+      dashes += target.Black(x, 5) ? QLatin1Char('#') : QLatin1Char('.');
+      solid += target.Black(x, 9) ? QLatin1Char('#') : QLatin1Char('.');
+    }
+    QCOMPARE(dashes, QStringLiteral("#####...#####..."));
+    QCOMPARE(solid, QStringLiteral("################"));
+  }
+
   void anEllipseFillsItsBoxUpToTheRightAndBottomEdge() {
     TCanvasImage target;
     {

@@ -23,6 +23,7 @@ public:
   struct TLine {
     int X1, Y1, X2, Y2;
     std::uint32_t Color;
+    TPenStyle Style = TPenStyle::Solid;
   };
   struct TEllipse {
     int Left, Top, Right, Bottom;
@@ -42,8 +43,9 @@ public:
     Fills.push_back({left, top, right, bottom, color});
   }
   void SetPenColor(std::uint32_t color) override { Pen = color; }
+  void SetPenStyle(TPenStyle style) override { Style = style; }
   void SetBrushClear() override { Hollow = true; }
-  void Line(int x1, int y1, int x2, int y2) override { Lines.push_back({x1, y1, x2, y2, Pen}); }
+  void Line(int x1, int y1, int x2, int y2) override { Lines.push_back({x1, y1, x2, y2, Pen, Style}); }
   void Ellipse(int left, int top, int right, int bottom) override {
     Ellipses.push_back({left, top, right, bottom, Pen, Hollow});
   }
@@ -70,6 +72,7 @@ public:
   int W;
   int H;
   std::uint32_t Pen = clBlack;
+  TPenStyle Style = TPenStyle::Solid;
   bool Hollow = false;
   std::vector<TFill> Fills;
   std::vector<TLine> Lines;

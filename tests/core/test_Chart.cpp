@@ -327,3 +327,69 @@ TEST(Chart, NothingIsPaintedWithoutAProtocol) {
   EXPECT_TRUE(canvas.Fills.empty());
   EXPECT_TRUE(canvas.Lines.empty());
 }
+
+TEST(Chart, AProposalOfTheMinimumIsDrawnDashedOnlyWhileItIsShown) {
+  TFormFixture f(TProtocolKind::CCD);
+  f.SetColumn(1, {"2453444.42", "2453444.44", "2453444.46"});
+  f.SetColumn(2, {"0,5", "0,9", "0,6"});
+  f.Form.MinimumJD = 2453444.45;
+  const TFakeCanvas plain = Paint(f);
+
+  // A proposal whose mirror moment is the minimum itself, 10 minutes
+  // before a Kwee-van Woerden one; then one whose second method refused.
+  TMinimumSuggestion &s = f.Form.Suggestion;
+  s.Shown = true;
+  s.Result.Mirror.T = 2453444.45;
+  s.Result.KweeVanWoerden.T = 2453444.45 + 10.0 / 1440;
+  const TFakeCanvas both = Paint(f);
+  s.Result.KweeVanWoerden.Error = MinimumNoDip;
+  const TFakeCanvas one = Paint(f);
+  f.Form.DropSuggestion();
+  const TFakeCanvas dropped = Paint(f);
+
+  const auto dashed = [](const TFakeCanvas &c) {
+    std::vector<TFakeCanvas::TLine> out;
+    for (const auto &l : c.Lines)
+      if (l.Style == TPenStyle::Dash)
+        out.push_back(l);
+    return out;
+  };
+  const auto solid = [](const TFakeCanvas &c) {
+    std::vector<std::vector<int>> out;
+    for (const auto &l : c.Lines)
+      if (l.Style == TPenStyle::Solid)
+        out.push_back({l.X1, l.Y1, l.X2, l.Y2, static_cast<int>(l.Color)});
+    return out;
+  };
+  EXPECT_TRUE(dashed(plain).empty());
+  EXPECT_TRUE(dashed(dropped).empty());
+  // The rest of the chart is drawn as without a proposal.
+  for (const TFakeCanvas *c : {&both, &one, &dropped}) {
+    EXPECT_EQ(solid(*c), solid(plain));
+    EXPECT_EQ(c->Ellipses.size(), plain.Ellipses.size());
+    EXPECT_EQ(c->TextsAt(4), plain.TextsAt(4));
+  }
+
+  // The minimum line: solid, black, from y = H - 24 up to 16.
+  int minimumX = -1;
+  for (const auto &l : plain.Lines)
+    if (l.X1 == l.X2 && l.Y1 == plain.H - 24 && l.Y2 == 16 && l.X1 > 32)
+      minimumX = l.X1;
+  ASSERT_GT(minimumX, 0);
+  const std::vector<TFakeCanvas::TLine> lines = dashed(both);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].X1, minimumX);
+  EXPECT_EQ(lines[0].Color, clMirrorProposal);
+  EXPECT_EQ(lines[1].Color, clKweeVanWoerdenProposal);
+  // 10 minutes later, on the scale of the points: row 3 (its black circle)
+  // stands 0.01 d after the minimum.
+  const int pixelsPerHundredth = plain.Ellipses[4].Left + 3 - minimumX;
+  EXPECT_NEAR(lines[1].X1 - lines[0].X1, pixelsPerHundredth * (10.0 / 1440) / 0.01, 1);
+  for (const auto &l : lines) {
+    EXPECT_EQ(l.X1, l.X2);
+    EXPECT_EQ(l.Y1, both.H - 24);
+    EXPECT_EQ(l.Y2, 16);
+  }
+  ASSERT_EQ(dashed(one).size(), 1u);
+  EXPECT_EQ(dashed(one)[0].Color, clMirrorProposal);
+}

@@ -180,7 +180,7 @@ TEST(ImportExport, TheExportCommandProposesTheStarsNameAndOverwritesWithoutAskin
     EXPECT_EQ(request.FileName, c.Proposed) << c.Star;
     EXPECT_EQ(request.Title, "Exportovat data...");
     EXPECT_EQ(request.Filter, "Vstupní soubor pro Dravenna|*.txt|Tabulka s desetinnou čárkou|*.txt|"
-                              "Tabulka s desetinnou tečkou|*.txt");
+                              "Tabulka s desetinnou tečkou|*.txt|AAVSO Extended Format|*.txt");
     EXPECT_EQ(request.DefaultExt, "txt");
     EXPECT_EQ(request.FilterIndex, 1);
     EXPECT_EQ(request.InitialDir, "/exports");

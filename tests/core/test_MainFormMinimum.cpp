@@ -174,3 +174,89 @@ TEST(MainFormMinimum, CatalogueFieldsAreReadAtFixedCharacterPositions) {
     EXPECT_NEAR(f.Form.GetPER(), c.Expected, 1e-12) << c.Text;
   }
 }
+
+// The example night of the project files: RZ Cas at RA 01 23 45.6, Dec
+// +65 43 21, the minimum of 14 March 2005 at 23:30 UT, the elements M0 =
+// 2452000.0 and P = 1.5 d.
+TEST(MainFormMinimum, OMinusCFollowsTheMinimumAndTheElements) {
+  struct Case {
+    const char *Min;
+    const char *Per;
+    double MinimumJD;
+    const char *Epoch; // empty: no comparison
+    const char *Computed;
+  } cases[] = {
+      {"52000,0", "1,5", 2453444.479167, "963", "2453444,50000"},
+      {"2452000.0", "1.5", 2453444.479167, "963", "2453444,50000"},
+      // 0.75 d earlier: half a period from a primary minimum.
+      {"52000,0", "1,5", 2453443.729167, "962,5", "2453443,75000"},
+      {"52000,0", "", 2453444.479167, "", ""},
+      {"52000,0", "0", 2453444.479167, "", ""},
+      {"52000,0", "abc", 2453444.479167, "", ""},
+      {"", "1,5", 2453444.479167, "", ""},
+      {"0", "1,5", 2453444.479167, "", ""},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD);
+    TMainForm &m = f.Form;
+    m.RA.SetText("012345.6");
+    m.DEC.SetText("+654321");
+    m.Min.SetText(c.Min);
+    m.PER.SetText(c.Per);
+    m.MinimumJD = c.MinimumJD;
+    m.UpdateMinimum();
+    EXPECT_EQ(m.Epocha.Text(), c.Epoch) << c.Min << " " << c.Per;
+    EXPECT_EQ(m.MinJDVyp.Text(), c.Computed) << c.Min << " " << c.Per;
+    EXPECT_EQ(m.Ephemeris.has_value(), *c.Epoch != '\0');
+    if (!m.Ephemeris) {
+      EXPECT_EQ(m.OC.Text(), "");
+      EXPECT_EQ(m.OCMin.Text(), "");
+      continue;
+    }
+    // O - C is the heliocentric moment less the computed one.
+    const double oc = m.MinimumHJD - m.Ephemeris->Computed;
+    EXPECT_NEAR(m.Ephemeris->OC, oc, 1e-9);
+    EXPECT_EQ(m.OC.Text(), FormatFloat(oc, 5));
+    EXPECT_EQ(m.OCMin.Text(), FormatFloat(oc * 1440, 1));
+    // About 2 minutes of the heliocentric correction and 30 minutes early.
+    EXPECT_NEAR(oc, -0.0228, 0.0002);
+  }
+}
+
+TEST(MainFormMinimum, BarycentricMomentBesideTheHeliocentricOne) {
+  TFormFixture f(TProtocolKind::CCD);
+  TMainForm &m = f.Form;
+  m.RA.SetText("012345.6");
+  m.DEC.SetText("+654321");
+  m.MinimumJD = 2453444.479167;
+  m.UpdateMinimum();
+  ASSERT_TRUE(m.MinimumBJD);
+  EXPECT_EQ(m.MinBJD.Text(), FormatFloat(*m.MinimumBJD, 5));
+  // TDB runs 64.2 s ahead of UTC in 2005; the light time to the barycentre
+  // differs from the one to the Sun's centre by a few seconds only.
+  EXPECT_NEAR(*m.MinimumBJD - m.MinimumHJD, 64.184 / 86400, 10.0 / 86400);
+  EXPECT_TRUE(m.MinBJD.Visible);
+  EXPECT_TRUE(m.LabelMinBJD.Visible);
+  EXPECT_TRUE(m.Efemerida.Visible);
+  EXPECT_TRUE(m.Epocha.Visible);
+  // Moving the minimum moves it along.
+  m.MinimumJD += 0.01;
+  m.UpdateMinimum();
+  EXPECT_NEAR(*m.MinimumBJD - m.MinimumHJD, 64.184 / 86400, 10.0 / 86400);
+
+  // A visual protocol has neither the coordinates nor the elements.
+  TFormFixture vis(TProtocolKind::Visual);
+  vis.Form.Min.SetText("52000,0");
+  vis.Form.PER.SetText("1,5");
+  vis.Form.UpdateMinimum();
+  EXPECT_FALSE(vis.Form.MinimumBJD);
+  EXPECT_FALSE(vis.Form.Ephemeris);
+  for (const TEdit *edit :
+       {&vis.Form.MinBJD, &vis.Form.Epocha, &vis.Form.MinJDVyp, &vis.Form.OC, &vis.Form.OCMin}) {
+    EXPECT_FALSE(edit->Visible);
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_TRUE(edit->ReadOnly);
+  }
+  EXPECT_FALSE(vis.Form.LabelMinBJD.Visible);
+  EXPECT_FALSE(vis.Form.Efemerida.Visible);
+}

@@ -295,3 +295,66 @@ TEST(PrintProtocol, PrintingChangesNothingInTheForm) {
   EXPECT_FALSE(p.Form.Form.Modified);
   EXPECT_EQ(p.Engine.PageCount(), 2);
 }
+
+TEST(PrintProtocol, OMinusCLineAboveTheMinimumTableOfEveryTablePage) {
+  struct Case {
+    TProtocolKind Kind;
+    const char *Per;
+    bool Line;
+  } cases[] = {
+      {TProtocolKind::CCD, "1,5", true},
+      {TProtocolKind::CCD, "", false},
+      {TProtocolKind::CCD, "0", false},
+      {TProtocolKind::Visual, "1,5", false},
+  };
+  for (const auto &c : cases) {
+    TPrintFixture p(c.Kind);
+    TMainForm &m = p.Form.Form;
+    m.RA.SetText("012345.6");
+    m.DEC.SetText("+654321");
+    m.Min.SetText("52000,0");
+    m.PER.SetText(c.Per);
+    m.MinimumJD = DateTimeToJD(EncodeDate(2005, 3, 14) + EncodeTime(23, 30));
+    // Enough rows for two table pages.
+    std::vector<std::string> times, values;
+    for (int i = 0; i < 60; ++i) {
+      times.push_back(c.Kind == TProtocolKind::CCD ? "53444," + std::to_string(4000 + i)
+                                                   : "21:" + std::to_string(10 + i % 50));
+      values.push_back(c.Kind == TProtocolKind::CCD ? "0,5" : "a1v1b");
+    }
+    p.Form.SetColumn(1, times);
+    p.Form.SetColumn(2, values);
+    p.Print();
+    ASSERT_EQ(p.Engine.PageCount(), 3);
+    for (int index = 0; index < 2; ++index) {
+      const TPrintTree page = p.Page(index);
+      const std::vector<std::string> lines =
+          page.TextsWhere([](const TPlacedText &t) { return t.Text.starts_with("E = "); });
+      if (!c.Line) {
+        EXPECT_TRUE(lines.empty()) << c.Per;
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], "E = 963   O−C = −0,02275 d (−32,8 min)   BJD(TDB) = 2453444,47800");
+      const TPlacedText *line = page.Find(lines[0]);
+      EXPECT_EQ(line->Rect.Left, 0);
+      EXPECT_EQ(line->Font.Size, 10);
+      EXPECT_FALSE(line->Font.Bold);
+      EXPECT_EQ(line->Font.Name, "Arial CE");
+      // 50 above the minimum table, inside the body, below every row and
+      // the rule that closes the observation table.
+      EXPECT_EQ(line->Rect.Bottom, 25000 - 50);
+      EXPECT_LE(line->Rect.Right, 17000);
+      for (const auto &t : page.Texts)
+        if (&t != line && t.Rect.Top < line->Rect.Top && t.Rect.Top > 6188) {
+          EXPECT_LE(t.Rect.Bottom, line->Rect.Top) << t.Text;
+        }
+      for (const auto &l : page.Lines)
+        if (l.Rect.Top >= 6188 && l.Rect.Top < line->Rect.Bottom) {
+          EXPECT_LE(l.Rect.Bottom, line->Rect.Top);
+        }
+    }
+    // The minimum table itself stays where it was.
+    EXPECT_EQ(p.Page(0).Find("Okamžik minima jasnosti")->Rect.Top, 25000 + 25);
+  }
+}

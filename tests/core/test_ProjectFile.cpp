@@ -100,6 +100,19 @@ std::string Project(const std::string &type, const std::string &lines) {
               "\" VERZE=\"1\">\n" + lines + "</protokol>\n");
 }
 
+// The saved bytes without the attributes that carry the report of a CCD
+// minimum (BJDTDB, EPOCHA, OC): the file as the classic layout has it.
+std::string WithoutReportAttributes(std::string bytes) {
+  for (const std::string name : {" BJDTDB=\"", " EPOCHA=\"", " OC=\""}) {
+    const size_t at = bytes.find(name);
+    if (at == std::string::npos)
+      continue;
+    const size_t end = bytes.find('"', at + name.size());
+    bytes.erase(at, end + 1 - at);
+  }
+  return bytes;
+}
+
 const std::string Datum14March = "<datum DEN1=\"14\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"2453444.5\"/>\n";
 
 } // namespace
@@ -117,10 +130,63 @@ TEST(ProjectFile, SavingTheExampleNightGivesTheExampleFilesByteForByte) {
     EXPECT_EQ(f.Form.Grid.Cell(3, 1), c.Kind == TProtocolKind::Visual ? "2,0" : "0,966");
     const std::string path = dir.PathOf("night.xml");
     f.Form.SaveProject(path);
-    EXPECT_EQ(ReadBytes(path), Fixture(c.Fixture)) << c.Fixture;
+    // The CCD night also states its barycentric moment and its O - C,
+    // after everything the example shows (pinned by the next test).
+    EXPECT_EQ(WithoutReportAttributes(ReadBytes(path)), Fixture(c.Fixture)) << c.Fixture;
     EXPECT_FALSE(f.Form.Modified);
     EXPECT_EQ(f.Ui.BusyDepth, 0);
   }
+}
+
+TEST(ProjectFile, ACCDMinimumEndsWithItsBarycentricMomentAndOMinusC) {
+  struct Case {
+    const char *Per;
+    const char *Tail; // what follows MIN="30"
+  } cases[] = {
+      {"1,5", " BJDTDB=\"2453444.47800\" EPOCHA=\"963\" OC=\"-0.02275\"/>\r\n"},
+      // Without a period there is nothing to compare with.
+      {"", " BJDTDB=\"2453444.47800\"/>\r\n"},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD, Evening);
+    FillExample(f);
+    f.Form.PER.SetText(c.Per);
+    const std::string bytes = SaveToBytes(f.Form);
+    const std::string line =
+        "<minimum JD=\"2453444.4792\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4772\" ROK=\"2005\" "
+        "MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"" +
+        std::string(c.Tail);
+    EXPECT_NE(bytes.find(line), std::string::npos) << bytes;
+    TStrictXml xml(bytes);
+  }
+  // A visual protocol has no coordinates: its minimum stays as it was.
+  TFormFixture vis(TProtocolKind::Visual, Evening);
+  FillExample(vis);
+  vis.Form.Min.SetText("52000,0");
+  vis.Form.PER.SetText("1,5");
+  EXPECT_EQ(SaveToBytes(vis.Form), Fixture("example_visual.xml"));
+}
+
+TEST(ProjectFile, TheReportOfTheMinimumIsRecomputedNotRead) {
+  // A file with stale or damaged report values loads as one without them:
+  // the view shows what the minimum and the elements give.
+  TTempDir dir;
+  std::string bytes = Fixture("example_ccd.xml");
+  const std::string end = "MIN=\"30\"/>";
+  bytes.replace(bytes.find(end), end.size(), "MIN=\"30\" BJDTDB=\"abc\" EPOCHA=\"7,5\" OC=\"1e999\"/>");
+  TFormFixture withReport(TProtocolKind::Visual);
+  withReport.Form.LoadProject(dir.Put("with.xml", bytes));
+  withReport.Form.UpdateView();
+  TFormFixture without(TProtocolKind::Visual);
+  without.Form.LoadProject(FixturePath("example_ccd.xml"));
+  without.Form.UpdateView();
+  EXPECT_TRUE(withReport.Ui.Messages.empty());
+  EXPECT_DOUBLE_EQ(withReport.Form.MinimumJD, without.Form.MinimumJD);
+  const auto report = [](const TMainForm &m) {
+    return TTexts{m.MinBJD.Text(), m.Epocha.Text(), m.MinJDVyp.Text(), m.OC.Text(), m.OCMin.Text()};
+  };
+  EXPECT_EQ(report(withReport.Form), report(without.Form));
+  EXPECT_EQ(withReport.Form.Epocha.Text(), "963");
 }
 
 TEST(ProjectFile, LoadingTheExampleFilesGivesTheExampleNightBack) {
@@ -232,11 +298,9 @@ TEST(ProjectFile, TheMinuteOfTheMinimumIsTakenToTheNearestMillisecond) {
     double JD;
     const char *Expected;
   } cases[] = {
-      {MomentJD(23, 30, 59), "ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"/>"},
-      {DateTimeToJD(Evening + 86399.9996 / 86400.0),
-       "ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"0\" MIN=\"0\"/>"},
-      {DateTimeToJD(Evening + 1 + EncodeTime(1, 5)),
-       "ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"1\" MIN=\"5\"/>"},
+      {MomentJD(23, 30, 59), "ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\""},
+      {DateTimeToJD(Evening + 86399.9996 / 86400.0), "ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"0\" MIN=\"0\""},
+      {DateTimeToJD(Evening + 1 + EncodeTime(1, 5)), "ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"1\" MIN=\"5\""},
   };
   for (const auto &c : cases) {
     for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {

@@ -101,7 +101,6 @@ void WriteMinimumMoment(std::string &out, double minimumJD) {
   WriteIntAttr(out, "DEN", t.Day);
   WriteIntAttr(out, "HOD", t.Hour);
   WriteIntAttr(out, "MIN", t.Minute);
-  EndStartTag(out, true);
 }
 
 double OldStyleMinimum(const TMainForm &form, const TAttrList &attributes) {
@@ -160,14 +159,23 @@ void WriteMinimumElement(std::string &out, double minimumJD) {
   WriteStartTag(out, "MINIMUM");
   WriteAttr(out, "JD", PointFloat(minimumJD, 4));
   WriteMinimumMoment(out, minimumJD);
+  EndStartTag(out, true);
 }
 
-void WriteMinimumElement(std::string &out, double minimumJD, double helCorrection, double minimumHJD) {
+void WriteMinimumElement(std::string &out, double minimumJD, double helCorrection, double minimumHJD,
+                         const TMinimumReport &report) {
   WriteStartTag(out, "MINIMUM");
   WriteAttr(out, "JD", PointFloat(minimumJD, 4));
   WriteAttr(out, "HELKOR", PointFloat(helCorrection, 4));
   WriteAttr(out, "JDHEL", PointFloat(minimumHJD, 4));
   WriteMinimumMoment(out, minimumJD);
+  if (report.BJDTDB)
+    WriteAttr(out, "BJDTDB", PointFloat(*report.BJDTDB, 5));
+  if (report.Ephemeris) {
+    WriteAttr(out, "EPOCHA", ToPointDecimal(EpochText(report.Ephemeris->Epoch)));
+    WriteAttr(out, "OC", PointFloat(report.Ephemeris->OC, 5));
+  }
+  EndStartTag(out, true);
 }
 
 void ReadMinimumElement(TMainForm &form, const TAttrList &attributes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/Ephemeris.h"
 #include "io/XMLStream.h"
 #include "util/DateTime.h"
 
@@ -22,9 +23,14 @@ void WriteDatumElement(std::string &out, TDateTime evening);
 void ReadDatumElement(TMainForm &form, const TAttrList &attributes);
 
 // MINIMUM: the moment as a Julian Date and as a civil date and time. CCD
-// files add the heliocentric correction and the heliocentric moment.
+// files add the heliocentric correction and the heliocentric moment, and
+// after the civil moment what a report of the minimum needs, each only when
+// it is known: BJDTDB, then EPOCHA and OC (O - C in days). Readers that do
+// not know these attributes skip them; this program's reader recomputes
+// them, so it skips them too.
 void WriteMinimumElement(std::string &out, double minimumJD);
-void WriteMinimumElement(std::string &out, double minimumJD, double helCorrection, double minimumHJD);
+void WriteMinimumElement(std::string &out, double minimumJD, double helCorrection, double minimumHJD,
+                         const TMinimumReport &report = {});
 // Sets MinimumJD from JD, or from the civil date and time of files that
 // predate JD. Never raises: a JD below 30 000 is reported with a warning and
 // replaced by 0 h UT of the evening date; an impossible old-style moment

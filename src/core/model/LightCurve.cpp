@@ -91,6 +91,27 @@ void PaintLightCurve(TFormular &formular, const TMainForm &form, IChartCanvas &c
     canvas.TextOut(24 - canvas.TextWidth(label), y - halfDigit, label);
   });
 
+  // The minimum assistant's proposal, while it is shown: a dashed line at
+  // each moment found, beneath the observer's own minimum line.
+  if (form.Suggestion.Shown) {
+    const struct {
+      TMinimumMethod Method;
+      std::uint32_t Color;
+    } proposals[] = {{TMinimumMethod::Mirror, clMirrorProposal},
+                     {TMinimumMethod::KweeVanWoerden, clKweeVanWoerdenProposal}};
+    canvas.SetPenStyle(TPenStyle::Dash);
+    for (const auto &proposal : proposals) {
+      const TMinimumTiming &timing = form.Suggestion.Timing(proposal.Method);
+      if (!timing.Ok())
+        continue;
+      const int x = xOf(timing.T);
+      canvas.SetPenColor(proposal.Color);
+      canvas.Line(x, H - kind.MinimumLineBottomInset, x, 16);
+    }
+    canvas.SetPenStyle(TPenStyle::Solid);
+    canvas.SetPenColor(clBlack);
+  }
+
   const int xm = xOf(minimum);
   canvas.Line(xm, H - kind.MinimumLineBottomInset, xm, 16);
   const std::string caption = "min. " + ChartTimeLabel(minimum) + " UT";

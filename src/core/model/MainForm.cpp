@@ -19,6 +19,8 @@ TMainForm::TMainForm(IUiPort &ui, TKonfig &config, TAppPaths paths)
   MinJDGeo.ReadOnly = true;
   MinHelKor.ReadOnly = true;
   MinJDhel.ReadOnly = true;
+  for (TEdit *edit : {&MinBJD, &Epocha, &MinJDVyp, &OC, &OCMin})
+    edit->ReadOnly = true;
 
   Grid.FixedRows = 1;
   Grid.FixedCols = 1;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "analysis/Ephemeris.h"
+#include "analysis/MinimumAssistant.h"
 #include "model/Controls.h"
 #include "model/TypClass.h"
 #include "platform/UiPort.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,25 @@ struct TAppPaths {
   std::string UserCatalogDir;
   // Stands in for the drive root as the default import and export directory.
   std::string HomeDir;
+};
+
+enum class TMinimumMethod { Mirror, KweeVanWoerden };
+
+// The minimum assistant's proposal on the chart page: the moments of both
+// methods, shown beside the chart and as dashed lines on it. Nothing of the
+// protocol changes until the observer accepts one of them.
+struct TMinimumSuggestion {
+  bool Shown = false;
+  TMinimumAssistantResult Result;
+  // The method offered first: the one found with the smaller uncertainty.
+  std::optional<TMinimumMethod> Highlighted;
+  // Bumped whenever the proposal is made, accepted or dropped.
+  std::uint64_t Revision = 0;
+
+  const TMinimumTiming &Timing(TMinimumMethod method) const {
+    return method == TMinimumMethod::Mirror ? static_cast<const TMinimumTiming &>(Result.Mirror)
+                                            : Result.KweeVanWoerden;
+  }
 };
 
 // The main window as data: the form state of the protocol (named fields and
@@ -89,6 +112,15 @@ public:
   TEdit MinJDGeo;
   TEdit MinHelKor;
   TEdit MinJDhel;
+  // What a report of a CCD minimum needs beside the heliocentric moment.
+  TEdit MinBJD;   // barycentric JD (TDB) of the minimum
+  TEdit Epocha;   // epoch of the minimum in the star's ephemeris
+  TEdit MinJDVyp; // the moment the ephemeris gives for that epoch (HJD)
+  TEdit OC;       // O - C in days
+  TEdit OCMin;    // O - C in minutes
+  // The caption of MinBJD, and the heading "Srovnání s efemeridou:" with
+  // the captions of the four fields under it; they follow Katalog.
+  TVisibility LabelMinBJD, Efemerida;
 
   // --- private state of the window
   std::string FileName;
@@ -98,6 +130,10 @@ public:
   double MinimumJD = 0.0;
   double HelCorrection = 0.0;
   double MinimumHJD = 0.0;
+  // As last computed by UpdateMinimum (CCD only; empty otherwise).
+  std::optional<double> MinimumBJD;
+  std::optional<TEphemerisComparison> Ephemeris;
+  TMinimumSuggestion Suggestion;
   bool EnterPressed = false;
   // Drag state of the chart.
   int Dragging = 0;
@@ -144,6 +180,18 @@ public:
   void ToolButton4Click(int step);
   void DatumChange();
   void Button1Click();
+  // The barycentric moment of minimumJD and the comparison of minimumHJD
+  // with the light elements, from the catalogue fields as they stand now.
+  TMinimumReport MinimumReport(double minimumJD, double minimumHJD);
+
+  // --- minimum assistant on the chart page
+  // Tool button "Navrhnout minimum": both methods, shown as a proposal.
+  void SuggestMinimum();
+  // Button "Použít" of a method: its moment becomes the minimum, as if typed.
+  void AcceptSuggestion(TMinimumMethod method);
+  // The proposal's close button; also called when the rows or the minimum
+  // change, since the proposal no longer answers what is shown.
+  void DropSuggestion();
 
   // --- chart
   void GraphPaint(IChartCanvas &canvas);

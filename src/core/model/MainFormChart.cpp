@@ -23,7 +23,11 @@ void TMainForm::GraphMouseMove(int x, int) {
   // A quarter of a minute per pixel whatever the scale of the chart, counted
   // from where the drag began, so returning to that pixel restores the
   // moment exactly. A drag does not count as a change of the protocol.
+  const double previous = MinimumJD;
   MinimumJD = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
+  // The observer has placed the minimum; a proposal on the chart is over.
+  if (MinimumJD != previous)
+    DropSuggestion();
   UpdateMinimum();
   Ui.RepaintChart();
 }

@@ -53,7 +53,8 @@ void TMainForm::ImportObservations(const std::string &fileName) {
 void TMainForm::ToolButton12Click() {
   TFileDialogRequest request{
       "Exportovat data...",
-      "Vstupní soubor pro Dravenna|*.txt|Tabulka s desetinnou čárkou|*.txt|Tabulka s desetinnou tečkou|*.txt",
+      "Vstupní soubor pro Dravenna|*.txt|Tabulka s desetinnou čárkou|*.txt|Tabulka s desetinnou tečkou|*.txt|"
+      "AAVSO Extended Format|*.txt",
       "txt",
       Config.ExportDir,
       ExportName(Hvezda.Text()),

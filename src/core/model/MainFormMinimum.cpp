@@ -1,5 +1,7 @@
 #include "model/MainForm.h"
 
+#include "analysis/Barycentric.h"
+#include "analysis/Ephemeris.h"
 #include "astro/juldat.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"
@@ -59,12 +61,41 @@ void TMainForm::UpdateMinimum() {
   MinJDhel.Visible = heliocentric;
   LabelMinHelKor.Visible = heliocentric;
   LabelMinJDhel.Visible = heliocentric;
-  if (!heliocentric)
-    return;
-  HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), MinimumJD);
-  MinimumHJD = MinimumJD + HelCorrection;
-  MinHelKor.SetText(FormatFloat(HelCorrection, 4));
-  MinJDhel.SetText(FormatFloat(MinimumHJD, 4));
+  if (heliocentric) {
+    HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), MinimumJD);
+    MinimumHJD = MinimumJD + HelCorrection;
+    MinHelKor.SetText(FormatFloat(HelCorrection, 4));
+    MinJDhel.SetText(FormatFloat(MinimumHJD, 4));
+  }
+
+  // The values a report of the minimum asks for, beside the heliocentric
+  // moment: the same group of fields, for the same kind of protocol.
+  for (TEdit *edit : {&MinBJD, &Epocha, &MinJDVyp, &OC, &OCMin})
+    edit->Visible = heliocentric;
+  LabelMinBJD.Visible = heliocentric;
+  Efemerida.Visible = heliocentric;
+  MinimumBJD.reset();
+  Ephemeris.reset();
+  if (heliocentric) {
+    const TMinimumReport report = MinimumReport(MinimumJD, MinimumHJD);
+    MinimumBJD = report.BJDTDB;
+    Ephemeris = report.Ephemeris;
+  }
+  MinBJD.SetText(MinimumBJD ? FormatFloat(*MinimumBJD, 5) : std::string());
+  Epocha.SetText(Ephemeris ? EpochText(Ephemeris->Epoch) : std::string());
+  MinJDVyp.SetText(Ephemeris ? FormatFloat(Ephemeris->Computed, 5) : std::string());
+  OC.SetText(Ephemeris ? FormatFloat(Ephemeris->OC, 5) : std::string());
+  OCMin.SetText(Ephemeris ? FormatFloat(Ephemeris->OC * 1440.0, 1) : std::string());
+}
+
+TMinimumReport TMainForm::MinimumReport(double minimumJD, double minimumHJD) {
+  TMinimumReport report;
+  if (const auto barycentric = BarycentricTime(minimumJD, GetRA(), GetDEC()))
+    report.BJDTDB = barycentric->BJDTDB;
+  // The elements of the catalogue are heliocentric, so the heliocentric
+  // moment is compared with them.
+  report.Ephemeris = CompareWithEphemeris(minimumHJD, GetM0(), GetPER());
+  return report;
 }
 
 void TMainForm::ToolButton10Click() {
@@ -89,6 +120,7 @@ void TMainForm::ToolButton10Click() {
     const TDateTime date = DateOf(Datum.Date()) + (t >= 0.5 ? 0.0 : 1.0);
     MinimumJD = DateTimeToJD(date + t);
   }
+  DropSuggestion();
   UpdateMinimum();
   Modified = true;
   if (Formular)
@@ -102,6 +134,7 @@ void TMainForm::ToolButton4Click(int step) {
   // wraps to the start of the same Julian day.
   const std::int64_t minute = RoundHalfEven(Frac(MinimumJD) * 1440.0);
   MinimumJD = Trunc(MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0);
+  DropSuggestion();
   if (Formular)
     Formular->CountEstimates();
   UpdateMinimum();
@@ -112,6 +145,8 @@ void TMainForm::ToolButton4Click(int step) {
 void TMainForm::DatumChange() {
   // Same time of night, on the night that begins on the new evening.
   MinimumJD = Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(MinimumJD);
+  // Visual times are read on the new night as well.
+  DropSuggestion();
   UpdateMinimum();
 }
 

@@ -32,6 +32,7 @@ void TMainForm::ToolButton5Click() {
 }
 
 void TMainForm::ToolButton6Click() {
+  DropSuggestion();
   const int last = Grid.RowCount() - 1;
   if (last <= 1) {
     // The only data row is emptied, never removed.
@@ -101,6 +102,8 @@ bool TMainForm::GridSelectCell(int col, int row) {
 
 void TMainForm::GridSetEditText(int col, int row, const std::string &text) {
   Grid.SetCell(col, row, text);
+  // A proposal of the minimum was made from the rows as they were.
+  DropSuggestion();
   if (!Formular || Updating || row < 1 || row >= Grid.RowCount())
     return;
   // Cursor moves made here must not reach GridSelectCell, and the flag is
@@ -123,6 +126,8 @@ void TMainForm::GridKeyDown(TTableId table, TKey key) {
   if (key == TKey::Delete) {
     TStringGrid &grid = table == TTableId::Grid ? Grid : Comps;
     grid.SetCell(grid.Col(), grid.Row(), "");
+    if (table == TTableId::Grid)
+      DropSuggestion();
     Modified = true;
   }
   EnterPressed = key == TKey::Enter;

@@ -122,12 +122,22 @@ TMinimumParts MinimumParts(double minimumJD) {
   return TMinimumParts{p.Day, p.Month, p.Year, p.Hour, p.Minute};
 }
 
-std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TMainForm &form) {
+std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TMainForm &form, const std::string &note) {
   const TMinimumParts m = MinimumParts(form.MinimumJD);
+  std::int32_t noteHeight = 0;
+  if (!note.empty()) {
+    // The table begins 1700 above the body's bottom edge and fills nearly
+    // all of that; the note stands 50 above it.
+    SetFont(engine, 10, false);
+    engine.SetAlignment(AlignLeft);
+    noteHeight = engine.LineHeight();
+    engine.SetPosition(2, 0, -(1700 + 50 + noteHeight));
+    engine.WriteText(note);
+  }
   SetFont(engine, 10, true);
   engine.SetAlignment(AlignCenter);
   engine.SetPosition(2, 0, -2200);
-  const std::int32_t rowLimit = engine.Y - engine.LineHeight();
+  const std::int32_t rowLimit = engine.Y - engine.LineHeight() - noteHeight;
 
   engine.MoveBy(0, 500);
   engine.BeginTable(AlignLeft, 100, 25);

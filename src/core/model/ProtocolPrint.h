@@ -23,8 +23,11 @@ std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TMainForm &form, bo
                                  const std::string &instrument);
 
 // The moment-of-minimum table at the foot of the page. Returns the y at or
-// below which no observation row may begin.
-std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TMainForm &form);
+// below which no observation row may begin. A note (the comparison with the
+// ephemeris of a CCD protocol) goes on one line in 10 points at the left
+// edge, just above the table: below it the body has no room left. The rows
+// then end one line higher, so that none reaches the note.
+std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TMainForm &form, const std::string &note = {});
 
 // Closes a table still open, opens the observation table at tableTop with
 // centred columns of these widths and begins its head row in bold. The kind

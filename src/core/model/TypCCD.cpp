@@ -33,6 +33,8 @@ void TFormularCCD::Clear() {
 }
 
 void TFormularCCD::ClearTable() {
+  // The rows a proposal of the minimum was made from are gone.
+  Form.DropSuggestion();
   TStringGrid &grid = Form.Grid;
   grid.DefaultRowHeight = Form.Ui.GridTextHeight() + 4;
   grid.SetColCount(5);

@@ -1,6 +1,7 @@
 #include "model/TypCCD.h"
 
 #include "astro/juldat.h"
+#include "io/AavsoExport.h"
 #include "io/ProjectFile.h"
 #include "io/XMLStream.h"
 #include "model/MainForm.h"
@@ -69,7 +70,8 @@ void TFormularCCD::SaveToStream(std::string &out) {
   // The correction is taken for the coordinates being saved: the fields
   // RA and DEC have no change event, so the last shown value may be older.
   const double correction = HeliocentricCorrection(Form.GetRA(), Form.GetDEC(), f.MinimumJD);
-  WriteMinimumElement(out, f.MinimumJD, correction, f.MinimumJD + correction);
+  const double hjd = f.MinimumJD + correction;
+  WriteMinimumElement(out, f.MinimumJD, correction, hjd, Form.MinimumReport(f.MinimumJD, hjd));
   WriteStartTag(out, "ODHADU");
   WriteAttr(out, "CELKEM", f.Pocet.Text());
   WriteAttr(out, "SESTUPNYCH", f.Sestupnych.Text());
@@ -165,6 +167,10 @@ void TFormularCCD::ImportFile(const std::string &fileName) {
 }
 
 void TFormularCCD::ExportFile(int index, const std::string &fileName) {
+  if (index == 4) {
+    WriteFileAtomic(fileName, AavsoExtendedFile(*this, Form));
+    return;
+  }
   std::string out;
   const TStringGrid &grid = Form.Grid;
   for (int row = 1; row < grid.RowCount(); ++row) {

@@ -22,6 +22,7 @@ void TFormular::Clear() {
 }
 
 void TFormular::ClearBase() {
+  Form.DropSuggestion();
   Form.FileName.clear();
   Form.Hvezda.SetText("");
   Form.MAPKA.SetText("");

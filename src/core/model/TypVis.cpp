@@ -121,6 +121,8 @@ void TFormularVis::Clear() {
 }
 
 void TFormularVis::ClearTable() {
+  // The rows a proposal of the minimum was made from are gone.
+  Form.DropSuggestion();
   const int rowHeight = Form.Ui.GridTextHeight() + 4;
 
   TStringGrid &grid = Form.Grid;

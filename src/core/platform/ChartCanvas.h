@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
+enum class TPenStyle { Solid, Dash };
+
 // The paint box the light curve is drawn on: its client size, a solid fill,
-// pens, a clear brush, lines, ellipses and text in the chart's font.
+// pens (solid or dashed), a clear brush, lines, ellipses and text in the
+// chart's font.
 // Coordinates are pixels from the top-left corner; colours are 0xRRGGBB.
 class IChartCanvas {
 public:
@@ -15,6 +18,8 @@ public:
 
   virtual void FillRect(int left, int top, int right, int bottom, std::uint32_t color) = 0;
   virtual void SetPenColor(std::uint32_t color) = 0;
+  // Lines are solid until this says otherwise.
+  virtual void SetPenStyle(TPenStyle style) = 0;
   // A clear brush: ellipses are drawn hollow.
   virtual void SetBrushClear() = 0;
   // A straight line from (x1, y1) to (x2, y2), the end point excluded.
@@ -31,3 +36,6 @@ public:
 constexpr std::uint32_t clBlack = 0x000000;
 constexpr std::uint32_t clRed = 0xFF0000;
 constexpr std::uint32_t clWhite = 0xFFFFFF;
+// The proposed moments of the minimum assistant.
+constexpr std::uint32_t clMirrorProposal = 0x1F50D0;
+constexpr std::uint32_t clKweeVanWoerdenProposal = 0x008000;

@@ -1,0 +1,220 @@
+#include "FakeUi.h"
+#include "TestFiles.h"
+
+#include "analysis/MinimumAssistant.h"
+#include "astro/juldat.h"
+#include "util/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The evening of 14 March 2005. A new protocol puts the minimum at
+// midnight, JD 2453444.5; the synthetic eclipse has its minimum at
+// 2453444.4731 (23:21 UT).
+
+namespace {
+
+constexpr double Eclipse = 2453444.4731;
+
+// 41 CCD measurements over almost four hours around the eclipse: a dip of
+// 0.8 mag with a little scatter that is the same on every run.
+void FillDip(TFormFixture &f) {
+  std::vector<std::string> times, values;
+  for (int i = 0; i <= 40; ++i) {
+    const double t = 2453444.40 + 0.004 * i;
+    const double x = (t - Eclipse) / 0.02;
+    times.push_back(FormatFloat(t - 2400000.0, 5));
+    values.push_back(FormatFloat(0.5 + 0.8 * std::exp(-x * x / 2) + 0.004 * std::sin(1.7 * i), 3));
+  }
+  f.SetColumn(1, times);
+  f.SetColumn(2, values);
+}
+
+} // namespace
+
+TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
+  for (const TMinimumMethod method : {TMinimumMethod::Mirror, TMinimumMethod::KweeVanWoerden}) {
+    TFormFixture f(TProtocolKind::CCD);
+    FillDip(f);
+    f.Form.UpdateView();
+    const double before = f.Form.MinimumJD;
+    const std::string shown = f.Form.MinJDGeo.Text();
+
+    f.Form.SuggestMinimum();
+    const TMinimumSuggestion &s = f.Form.Suggestion;
+    ASSERT_TRUE(s.Shown);
+    ASSERT_TRUE(s.Result.Mirror.Ok()) << s.Result.Mirror.Error;
+    ASSERT_TRUE(s.Result.KweeVanWoerden.Ok()) << s.Result.KweeVanWoerden.Error;
+    EXPECT_NEAR(s.Result.Mirror.T, Eclipse, 1.0 / 1440);
+    EXPECT_NEAR(s.Result.KweeVanWoerden.T, Eclipse, 1.0 / 1440);
+    // The better determined moment is offered first.
+    ASSERT_TRUE(s.Highlighted);
+    const TMinimumMethod other =
+        *s.Highlighted == TMinimumMethod::Mirror ? TMinimumMethod::KweeVanWoerden : TMinimumMethod::Mirror;
+    EXPECT_LE(s.Timing(*s.Highlighted).Sigma, s.Timing(other).Sigma);
+    EXPECT_EQ(f.Form.MinimumJD, before);
+    EXPECT_EQ(f.Form.MinJDGeo.Text(), shown);
+    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_EQ(f.Ui.Repaints, 1);
+    EXPECT_EQ(f.Ui.BusyDepth, 0);
+
+    const double moment = s.Timing(method).T;
+    const std::uint64_t revision = s.Revision;
+    f.Form.AcceptSuggestion(method);
+    // As if the moment had been typed: derived values, the flag, the count,
+    // the chart; and the proposal is done.
+    EXPECT_EQ(f.Form.MinimumJD, moment);
+    EXPECT_EQ(f.Form.MinJDGeo.Text(), FormatFloat(moment, 4));
+    EXPECT_EQ(f.Form.MinDT.Text(), FormatDateTime("d. m. yyyy hh:nn ", JDToDateTime(moment)));
+    EXPECT_TRUE(f.Form.Modified);
+    EXPECT_EQ(f.Form.Pocet.Text(), "41");
+    EXPECT_GE(f.Ui.Repaints, 2);
+    EXPECT_FALSE(f.Form.Suggestion.Shown);
+    EXPECT_GT(f.Form.Suggestion.Revision, revision);
+    // Sestupnych is the observer's business, as with a typed moment.
+    EXPECT_EQ(f.Form.Sestupnych.Text(), "0");
+  }
+}
+
+TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
+  struct Case {
+    const char *Name;
+    std::vector<std::string> Times;
+    std::vector<std::string> Values;
+    const char *Error;
+  } cases[] = {
+      {"three points", {"53444,40", "53444,41", "53444,42"}, {"0,5", "0,9", "0,5"}, MinimumTooFewPoints},
+      {"an empty table", {}, {}, MinimumTooFewPoints},
+      {"a flat curve",
+       {"53444,40", "53444,41", "53444,42", "53444,43", "53444,44", "53444,45", "53444,46", "53444,47"},
+       {"0,5", "0,5", "0,5", "0,5", "0,5", "0,5", "0,5", "0,5"},
+       MinimumNoDip},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD);
+    f.SetColumn(1, c.Times);
+    f.SetColumn(2, c.Values);
+    f.Form.SuggestMinimum();
+    const TMinimumSuggestion &s = f.Form.Suggestion;
+    ASSERT_TRUE(s.Shown) << c.Name;
+    EXPECT_EQ(s.Result.Mirror.Error, c.Error) << c.Name;
+    EXPECT_EQ(s.Result.KweeVanWoerden.Error, c.Error) << c.Name;
+    EXPECT_FALSE(s.Highlighted) << c.Name;
+    // There is nothing to accept.
+    f.Form.AcceptSuggestion(TMinimumMethod::Mirror);
+    f.Form.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
+    EXPECT_EQ(f.Form.MinimumJD, 2453444.5) << c.Name;
+    EXPECT_FALSE(f.Form.Modified) << c.Name;
+    EXPECT_TRUE(f.Form.Suggestion.Shown) << c.Name;
+  }
+  // Accepting without a proposal does nothing either.
+  TFormFixture f(TProtocolKind::CCD);
+  FillDip(f);
+  f.Form.AcceptSuggestion(TMinimumMethod::Mirror);
+  EXPECT_EQ(f.Form.MinimumJD, 2453444.5);
+  EXPECT_FALSE(f.Form.Modified);
+}
+
+TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
+  struct Case {
+    const char *Name;
+    std::function<void(TFormFixture &, TTempDir &)> Action;
+    bool Kept;
+  } cases[] = {
+      // The proposal answers the rows and the minimum as they are ...
+      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.GridSetEditText(2, 5, "0,9"); }, false},
+      {"Delete in the table",
+       [](TFormFixture &f, TTempDir &) {
+         f.Form.Grid.SetCurrent(2, 5);
+         f.Form.GridKeyDown(TTableId::Grid, TKey::Delete);
+       },
+       false},
+      {"row removed", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton6Click(); }, false},
+      {"table cleared",
+       [](TFormFixture &f, TTempDir &) {
+         f.Ui.MessageAnswers.push_back(TModalResult::Yes);
+         f.Form.ToolButton14Click();
+       },
+       false},
+      {"import",
+       [](TFormFixture &f, TTempDir &dir) {
+         f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{dir.Put("in.txt", "2453444.41 0.5\r\n"), 1});
+         f.Form.ToolButton8Click();
+       },
+       false},
+      {"moment typed",
+       [](TFormFixture &f, TTempDir &) {
+         f.Ui.QueryAnswers.push_back({true, "23:00"});
+         f.Form.ToolButton10Click();
+       },
+       false},
+      {"a minute later", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton4Click(1); }, false},
+      {"dragged",
+       [](TFormFixture &f, TTempDir &) {
+         f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
+         f.Form.GraphMouseMove(104, 50);
+         f.Form.GraphMouseUp(TMouseButton::Left, 104, 50);
+       },
+       false},
+      {"another evening",
+       [](TFormFixture &f, TTempDir &) { f.Form.Datum.SetDate(EncodeDate(2005, 3, 20), true); }, false},
+      {"new protocol", [](TFormFixture &f, TTempDir &) { f.NewProtocol(TProtocolKind::CCD); }, false},
+      // ... and stays through what changes neither.
+      {"clear cancelled", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton14Click(); }, true},
+      {"entry cancelled", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton10Click(); }, true},
+      {"click without a drag",
+       [](TFormFixture &f, TTempDir &) {
+         f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
+         f.Form.GraphMouseUp(TMouseButton::Left, 100, 50);
+       },
+       true},
+      {"row added", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton5Click(); }, true},
+      {"rows sorted", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton7Click(); }, true},
+      {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton13Click(); }, true},
+      {"closing page", [](TFormFixture &f, TTempDir &) { f.Form.FootSheetEnter(); }, true},
+      {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.Button1Click(); }, true},
+      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.SaveProject(dir.PathOf("night.xml")); }, true},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD);
+    TTempDir dir;
+    f.Config.FilePath = dir.PathOf("kalvorna.cfg");
+    FillDip(f);
+    f.Form.SuggestMinimum();
+    ASSERT_TRUE(f.Form.Suggestion.Shown);
+    const int repaints = f.Ui.Repaints;
+    c.Action(f, dir);
+    EXPECT_EQ(f.Form.Suggestion.Shown, c.Kept) << c.Name;
+    // A proposal that goes leaves the chart to be drawn without it.
+    if (!c.Kept) {
+      EXPECT_GT(f.Ui.Repaints, repaints) << c.Name;
+    }
+  }
+}
+
+TEST(MainFormAssistant, TheExampleNightWithADipIsFoundAndComparedWithTheElements) {
+  TFormFixture f(TProtocolKind::Visual);
+  f.Form.LoadProject(FixturePath("example_dip_ccd.xml"));
+  f.Form.UpdateView();
+  ASSERT_EQ(f.Form.Formular->Kind(), TProtocolKind::CCD);
+  EXPECT_EQ(f.Form.Pocet.Text(), "60");
+  // The file is what the program writes for it.
+  TTempDir dir;
+  f.Form.SaveProject(dir.PathOf("again.xml"));
+  EXPECT_EQ(ReadBytes(dir.PathOf("again.xml")), Fixture("example_dip_ccd.xml"));
+
+  // The observer's minimum lies ten minutes before the made-up eclipse.
+  EXPECT_EQ(f.Form.Epocha.Text(), "1");
+  EXPECT_EQ(f.Form.OCMin.Text(), "-9,8");
+  f.Form.SuggestMinimum();
+  ASSERT_TRUE(f.Form.Suggestion.Highlighted);
+  EXPECT_NEAR(f.Form.Suggestion.Result.Mirror.T, Eclipse, 1.0 / 1440);
+  EXPECT_NEAR(f.Form.Suggestion.Result.KweeVanWoerden.T, Eclipse, 1.0 / 1440);
+  f.Form.AcceptSuggestion(*f.Form.Suggestion.Highlighted);
+  EXPECT_EQ(f.Form.Epocha.Text(), "1");
+  EXPECT_NEAR(f.Form.Ephemeris->OC, 0.0003, 1.0 / 1440);
+}
