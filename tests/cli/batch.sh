@@ -48,8 +48,12 @@ run --save c.xml "$ccd"
 expect_status 0 "save ccd"
 # The file keeps the minimum to four decimals; the heliocentric moment is
 # computed again from that rounded value, so it ends in 4773, not 4772.
+# BJD (TDB), the epoch and O-C are attributes the classic file does not have;
+# they are compared apart from the rest.
 sed 's/JDHEL="2453444.4772"/JDHEL="2453444.4773"/' "$ccd" >c.expected
-cmp -s c.xml c.expected || fail "save ccd: not byte for byte"
+sed -E 's/ (BJDTDB|EPOCHA|OC)="[^"]*"//g' c.xml >c.classic
+cmp -s c.classic c.expected || fail "save ccd: not byte for byte"
+grep -q ' MIN="30" BJDTDB="2453444.47804" EPOCHA="963" OC="-0.02272"/>' c.xml || fail "save ccd: BJD (TDB), epoch and O-C"
 run --save c2.xml c.xml
 cmp -s c2.xml c.xml || fail "save ccd: a second save changed the file"
 # No application object: a platform that does not exist cannot stop a job.
