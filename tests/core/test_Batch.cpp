@@ -213,6 +213,10 @@ TEST(Batch, SaveReproducesTheExampleFilesAndTouchesNoConfiguration) {
       const size_t at = expected.find("JDHEL=\"2453444.4772\"");
       ASSERT_NE(at, std::string::npos);
       expected.replace(at, 20, "JDHEL=\"2453444.4773\"");
+      // BJD (TDB), the epoch and O-C follow the classic attributes.
+      const size_t end = expected.find("MIN=\"30\"/>");
+      ASSERT_NE(end, std::string::npos);
+      expected.insert(end + 8, " BJDTDB=\"2453444.47804\" EPOCHA=\"963\" OC=\"-0.02272\"");
     }
     EXPECT_EQ(ReadBytes(out), expected) << name;
     // What the batch writes is a fixed point: saving it again changes nothing.
@@ -266,7 +270,7 @@ TEST(Batch, ImportSortsAndTakesTheStarFromTheCatalogue) {
       "<data JD=\"53444.4146\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
       "<minimum JD=\"2453444.4123\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4104\" ROK=\"2005\" MES=\"3\" "
       "DEN=\"14\" "
-      "HOD=\"21\" MIN=\"53\"/>",
+      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03542\"/>",
       "<odhadu CELKEM=\"2\" SESTUPNYCH=\"0\"/>",
       "</protokol>",
   };
