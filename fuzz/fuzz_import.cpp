@@ -54,8 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(IsFixedNumber(grid.Cell(2, row), 3));
   }
 
-  // What the import command does next.
+  // What the import command does next. The sort reads each time once; it
+  // must order the rows exactly as the comparison of the rows does.
+  TFormFixture reference(TProtocolKind::CCD);
+  reference.Form.Grid.SetRowCount(grid.RowCount());
+  for (int row = 0; row < grid.RowCount(); ++row)
+    for (int col = 0; col < grid.ColCount(); ++col)
+      reference.Form.Grid.SetCell(col, row, grid.Cell(col, row));
+  TMainForm &ref = reference.Form;
+  QuickSort(
+      1, ref.Grid.RowCount() - 1, [&ref](int a, int b) { return ref.CompareRows(a, b); },
+      [&ref](int a, int b) { ref.SwapRows(a, b); });
   form.SortGridByTime();
+  for (int row = 1; row < grid.RowCount(); ++row)
+    for (int col = 0; col < grid.ColCount(); ++col)
+      FUZZ_CHECK(grid.Cell(col, row) == ref.Grid.Cell(col, row));
   f.Formular().RecalculateAll();
   FUZZ_CHECK(f.Ui.BusyDepth == 0);
 
