@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +86,38 @@ TEST(Utils, QuickSortSortsAndKeepsThePivotByIndex) {
     big.Items.push_back(20000 - i);
   big.Sort(0, 19999);
   EXPECT_TRUE(std::is_sorted(big.Items.begin(), big.Items.end()));
+}
+
+TEST(Utils, QuickSortStaysWithinNLogNForEveryOrder) {
+  // Two sorted runs one after the other (a file of two interleaved series,
+  // such as the frames of two filters listed filter by filter) once made the
+  // middle pivot split off one item per partition: n^2 / 4 comparisons and a
+  // recursion n / 2 deep.
+  constexpr int n = 20000;
+  struct Case {
+    const char *Name;
+    std::function<int(int)> Item;
+  } cases[] = {
+      {"two interleaved runs", [](int i) { return i < n / 2 ? 2 * i : 2 * (i - n / 2) + 1; }},
+      {"rising then falling", [](int i) { return i < n / 2 ? i : n - i; }},
+      {"falling then rising", [](int i) { return i < n / 2 ? n - i : i; }},
+      {"reversed", [](int i) { return n - i; }},
+      {"all equal", [](int) { return 7; }},
+      {"scrambled", [](int i) { return static_cast<int>((i * 7919LL) % n); }},
+  };
+  int log2n = 0;
+  for (int m = n; m > 1; m >>= 1)
+    ++log2n;
+  for (const Case &c : cases) {
+    TSortProbe probe;
+    for (int i = 0; i < n; ++i)
+      probe.Items.push_back(c.Item(i));
+    std::vector<int> expected = probe.Items;
+    std::sort(expected.begin(), expected.end());
+    probe.Sort(0, n - 1);
+    EXPECT_EQ(probe.Items, expected) << c.Name;
+    EXPECT_LE(probe.Compares, 10LL * n * log2n) << c.Name;
+  }
 }
 
 TEST(Utils, DecimalNormalisersAndStripBlanks) {

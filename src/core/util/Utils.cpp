@@ -23,10 +23,46 @@ int IfThenInt(bool condition, int a, int b) {
   return condition ? a : b;
 }
 
-void QuickSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap) {
+namespace {
+
+// Heapsort of [L, R] through the same two callbacks. It takes over a range
+// that the quicksort has split badly too often, so that no order of the
+// items (two sorted runs one after the other, as a file of two interleaved
+// series is) costs more than n log n comparisons or a deep recursion.
+void SiftDown(int L, int root, int last, const TLessFunc &Less, const TSwapFunc &Swap) {
+  for (;;) {
+    const long long first = 2LL * (root - L) + 1 + L;
+    if (first > last)
+      return;
+    int child = static_cast<int>(first);
+    if (child < last && Less(child, child + 1))
+      ++child;
+    if (!Less(root, child))
+      return;
+    Swap(root, child);
+    root = child;
+  }
+}
+
+void HeapSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap) {
+  for (int root = L + (R - L - 1) / 2; root >= L; --root)
+    SiftDown(L, root, R, Less, Swap);
+  for (int last = R; last > L; --last) {
+    Swap(L, last);
+    SiftDown(L, L, last - 1, Less, Swap);
+  }
+}
+
+// budget: the partitions still allowed on the way down to this range.
+void SortRange(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap, int budget) {
   // The right part recurses as a loop so that a sorted or all-equal range of
   // many rows cannot exhaust the stack; the calls made stay the same.
   while (L < R) {
+    if (budget == 0) {
+      HeapSort(L, R, Less, Swap);
+      return;
+    }
+    --budget;
     int i = L;
     int j = R;
     int P = L + (R - L) / 2;
@@ -48,9 +84,23 @@ void QuickSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap) {
       }
     } while (i <= j);
     if (L < j)
-      QuickSort(L, j, Less, Swap);
+      SortRange(L, j, Less, Swap, budget);
     L = i;
   }
+}
+
+} // namespace
+
+void QuickSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap) {
+  if (L >= R)
+    return;
+  // Four times the depth of evenly split partitions and a margin: ordinary
+  // orders, random ones included, never come near it, so the quicksort's
+  // calls are the only ones made for them.
+  int budget = 16;
+  for (long long n = static_cast<long long>(R) - L + 1; n > 1; n >>= 1)
+    budget += 4;
+  SortRange(L, R, Less, Swap, budget);
 }
 
 std::string ToLocalDecimal(std::string_view text) {

@@ -15,6 +15,9 @@ int IfThenInt(bool condition, int a, int b);
 
 // Hoare-style quicksort over the inclusive index range [L, R] that reaches the
 // collection only through the two callbacks; the pivot is followed by index.
+// A range split badly again and again (far deeper than any ordinary order
+// splits it) is finished by heapsort through the same callbacks, so that
+// every order sorts in O(n log n) calls with a recursion of O(log n).
 using TLessFunc = std::function<bool(int, int)>;
 using TSwapFunc = std::function<void(int, int)>;
 void QuickSort(int L, int R, const TLessFunc &Less, const TSwapFunc &Swap);
