@@ -1,7 +1,7 @@
 // The light curve on the screen and on paper with whatever the table, the
 // evening date and the moment of minimum hold: every drawing ends in bounded
 // time with a bounded number of shapes, ticks and boxes, so that a blow-up is
-// a crash and not a slow input.
+// a crash and not a slow input. The minimum assistant reads the same rows.
 //
 // Input: a byte choosing the kind, the evening date (TDateTime) as text, a
 // NUL, the moment of minimum (JD) as text, a NUL, then rows separated by LF
@@ -9,10 +9,12 @@
 #include "FuzzSupport.h"
 
 #include "../tests/core/FakeSurface.h"
+#include "analysis/MinimumAssistant.h"
 #include "platform/ChartCanvas.h"
 #include "print/Tisk.h"
 
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ public:
   int Height() const override { return 400; }
   void FillRect(int, int, int, int, std::uint32_t) override { ++Shapes; }
   void SetPenColor(std::uint32_t) override {}
+  void SetPenStyle(TPenStyle) override {}
   void SetBrushClear() override {}
   void Line(int, int, int, int) override { ++Shapes; }
   void Ellipse(int, int, int, int) override { ++Shapes; }
@@ -80,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   form.GraphPaint(canvas);
   FUZZ_CHECK(canvas.Shapes <= 100 + 4 * n);
   FUZZ_CHECK(canvas.TextBytes <= 20000);
+
+  // The minimum assistant over the same rows: a moment with a finite
+  // uncertainty, or a refusal in words.
+  TMinimumAssistantOptions options;
+  options.Resamples = 20;
+  const TMinimumAssistantResult found = FindMinimum(CollectPoints(form), options);
+  for (const TMinimumTiming *timing :
+       {static_cast<const TMinimumTiming *>(&found.Mirror), static_cast<const TMinimumTiming *>(&found.KweeVanWoerden)}) {
+    if (timing->Ok())
+      FUZZ_CHECK(std::isfinite(timing->T) && std::isfinite(timing->Sigma) && timing->Sigma >= 0 &&
+                 !timing->JDText.empty());
+  }
 
   // Paper: the layout grows with the rows, never with the values in them.
   TFakeSurface measure(96);
