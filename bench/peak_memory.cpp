@@ -39,6 +39,7 @@ public:
   int Height() const override { return 500; }
   void FillRect(int, int, int, int, std::uint32_t) override {}
   void SetPenColor(std::uint32_t) override {}
+  void SetPenStyle(TPenStyle) override {}
   void SetBrushClear() override {}
   void Line(int, int, int, int) override {}
   void Ellipse(int, int, int, int) override {}
