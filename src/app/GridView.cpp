@@ -11,6 +11,7 @@
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <cmath>
 
 QWidget *TGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const {
@@ -63,9 +64,9 @@ TGridView::TGridView(TStringGrid &grid, QWidget *parent) : QTableView(parent), G
       return;
     const size_t col = static_cast<size_t>(section + std::max(0, Grid.FixedCols));
     if (col < Grid.ColWidths.size()) {
-      Grid.ColWidths[col] = size;
+      Grid.ColWidths[col] = static_cast<int>(std::lround(size / WidthScale()));
       if (col < AppliedWidths.size())
-        AppliedWidths[col] = size;
+        AppliedWidths[col] = Grid.ColWidths[col];
     }
   });
 
@@ -105,21 +106,27 @@ void TGridView::FinishEditing() {
   }
 }
 
+double TGridView::WidthScale() const {
+  return std::max(1.0, fontMetrics().horizontalAdvance(QStringLiteral("0123456789")) / 60.0);
+}
+
 void TGridView::ApplyWidths() {
   if (Grid.ColWidths == AppliedWidths)
     return;
   ApplyingWidths = true;
+  const double scale = WidthScale();
+  const auto screen = [scale](int width) { return static_cast<int>(std::lround(width * scale)); };
   const int fixedCols = std::max(0, Grid.FixedCols);
   // The row numbers get at least their column's width and grow with the
   // number of digits.
   if (fixedCols > 0 && !Grid.ColWidths.empty())
-    verticalHeader()->setMinimumWidth(Grid.ColWidths[0]);
+    verticalHeader()->setMinimumWidth(screen(Grid.ColWidths[0]));
   const int cols = FModel->columnCount();
   // The last column takes the rest of the width.
   for (int c = 0; c + 1 < cols; ++c) {
     const size_t col = static_cast<size_t>(c + fixedCols);
     if (col < Grid.ColWidths.size())
-      setColumnWidth(c, Grid.ColWidths[col]);
+      setColumnWidth(c, screen(Grid.ColWidths[col]));
   }
   AppliedWidths = Grid.ColWidths;
   ApplyingWidths = false;
@@ -224,7 +231,7 @@ void TGridView::keyboardSearch(const QString &) {
 
 void TGridView::resizeEvent(QResizeEvent *event) {
   QTableView::resizeEvent(event);
-  Grid.Width = width();
+  Grid.Width = static_cast<int>(std::lround(width() / WidthScale()));
 }
 
 bool TGridView::eventFilter(QObject *object, QEvent *event) {

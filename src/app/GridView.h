@@ -64,6 +64,10 @@ public:
   TStringGridModel *Model() const { return FModel; }
   TGridDelegate *Delegate() const { return FDelegate; }
   QWidget *OpenEditor() const;
+  // Screen pixels per pixel of the grid's widths: the widths were chosen for
+  // a font with digits 6 pixels wide, so a wider font widens the columns in
+  // proportion and a full JD stays readable.
+  double WidthScale() const;
 
 protected:
   bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;

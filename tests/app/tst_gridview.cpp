@@ -117,11 +117,19 @@ private slots:
     QApplication::processEvents();
     QCOMPARE(view.rowAt(view.viewport()->height() - 2), 99999);
     QCOMPARE(view.model()->headerData(99999, Qt::Vertical).toString(), QStringLiteral("100000"));
-    // The core's widths; the last column takes the rest.
-    QCOMPARE(view.columnWidth(0), 100);
-    QCOMPARE(view.columnWidth(1), 120);
+    // The core's widths, widened with the font; the last column takes the
+    // rest.
+    const double scale = view.WidthScale();
+    QVERIFY(scale >= 1.0);
+    QCOMPARE(view.columnWidth(0), qRound(100 * scale));
+    QCOMPARE(view.columnWidth(1), qRound(120 * scale));
     QVERIFY(view.horizontalHeader()->stretchLastSection());
-    QCOMPARE(grid.Width, view.width());
+    QCOMPARE(grid.Width, qRound(view.width() / scale));
+    // A column the user widens keeps its width in the grid's units.
+    view.setColumnWidth(1, qRound(150 * scale));
+    QCOMPARE(grid.ColWidths[2], 150);
+    view.SyncFromGrid();
+    QCOMPARE(view.columnWidth(1), qRound(150 * scale));
   }
 
   void selectionAndFocusEventsReachTheHandlers() {
