@@ -1,12 +1,12 @@
 // The project readers: any bytes either load into a protocol or raise a
-// Czech error, and what was loaded can be saved and loaded again.
+// Czech error, and what was loaded can be saved and loaded again. Loading
+// goes through LoadProject from a file, as opening a project does.
+#include "FuzzSupport.h"
+
 #include "io/Konfig.h"
-#include "io/XMLStream.h"
 #include "model/MainForm.h"
 #include "model/TypClass.h"
-#include "platform/UiPort.h"
 #include "util/Error.h"
-#include "util/Numbers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,64 +14,43 @@
 
 namespace {
 
-// Answers every question with its first way out.
-class TSilentUi final : public IUiPort {
-public:
-  TModalResult MessageDlg(const std::string &, TMsgDlgType, TMsgDlgButtons) override {
-    return TModalResult::Ok;
-  }
-  void BeginBusyCursor() override {}
-  void EndBusyCursor() override {}
-  void SetDragCursor(bool) override {}
-  bool EnterQuery(const std::string &, std::string &) override { return false; }
-  bool SelectType(int &) override { return false; }
-  bool ShowCatalogDialog(TLoadKatDlg &) override { return false; }
-  void ShowAbout() override {}
-  void ShowPreview(TFormular &) override {}
-  bool OpenFileDialog(TFileDialogRequest &) override { return false; }
-  bool SaveFileDialog(TFileDialogRequest &) override { return false; }
-  void RepaintChart() override {}
-  void SetFocus(TFocusTarget) override {}
-  void ShowHelp(int) override {}
-  void ShellOpen(const std::string &, const std::string &) override {}
-  TDateTime Today() override { return 38426; }
-  int GridTextHeight() override { return 13; }
-};
-
-// LoadProject without the file: the same reader over the bytes.
-bool Load(TMainForm &form, const std::string &bytes) {
+// Loads a file into a fresh window; false when it raised.
+bool Load(TFormFixture &f, const std::string &path) {
   try {
-    TUpdatingGuard updating(form);
-    TXMLParser parser(bytes);
-    parser.OnElement = [&form](TXMLParser &sender, const std::string &name, const TAttrList &attributes) {
-      form.DetectKind(sender, name, attributes);
-    };
-    parser.Parse();
-  } catch (const EKalvornaError &) {
+    f.Form.LoadProject(path);
+  } catch (const EKalvornaError &error) {
+    FUZZ_CHECK(*error.what() != '\0');
     return false;
   }
-  if (form.Formular)
-    form.Formular->RecalculateAll();
-  form.UpdateView();
+  f.Form.UpdateView();
   return true;
+}
+
+std::string Saved(TFormFixture &f) {
+  std::string bytes;
+  f.Form.Formular->SaveToStream(bytes);
+  return bytes;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  TDecimalSeparatorScope comma(',');
-  TSilentUi ui;
-  TKonfig config;
-  TMainForm form(ui, config, TAppPaths{});
-  config.Form = &form;
-  form.Datum.SetDate(38425);
-  if (!Load(form, std::string(reinterpret_cast<const char *>(data), size)) || !form.Formular)
+  const TFuzzDir &dir = TFuzzDir::Get();
+  const std::string path = dir.Put("night.xml", std::string_view(reinterpret_cast<const char *>(data), size));
+  TFormFixture f(TProtocolKind::Visual);
+  const bool loaded = Load(f, path);
+  FUZZ_CHECK(!f.Form.Updating && f.Ui.BusyDepth == 0);
+  if (!loaded || !f.Form.Formular)
     return 0;
-  std::string saved;
-  form.Formular->SaveToStream(saved);
-  TMainForm again(ui, config, TAppPaths{});
-  config.Form = &again;
-  if (!Load(again, saved))
-    __builtin_trap(); // a file the program wrote must load
+
+  // A file the program wrote must load, and after one round (which rounds
+  // the moment of minimum to the file's four decimals) it stays as it is.
+  const std::string first = Saved(f);
+  TFormFixture again(TProtocolKind::Visual);
+  FUZZ_CHECK(Load(again, dir.Put("first.xml", first)));
+  const std::string second = Saved(again);
+  TFormFixture third(TProtocolKind::Visual);
+  FUZZ_CHECK(Load(third, dir.Put("second.xml", second)));
+  FUZZ_CHECK(Saved(third) == second);
   return 0;
 }
