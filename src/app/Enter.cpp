@@ -1,5 +1,7 @@
 #include "Enter.h"
 
+#include "DialogButtons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,24 +21,11 @@ TEnterForm::TEnterForm(QWidget *parent) : QDialog(parent) {
   FEdit = new QLineEdit(this);
   FEdit->setMinimumWidth(260);
 
-  BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-  QFont bold = BitBtn1->font();
-  bold.setBold(true);
-  BitBtn1->setFont(bold);
-  BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton(QStringLiteral("Storno"), this);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-
   auto *editRow = new QHBoxLayout;
   editRow->addStretch();
   editRow->addWidget(FEdit);
   editRow->addStretch();
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  buttons->addStretch();
+  QHBoxLayout *buttons = OkCancelRow(this, BitBtn1, BitBtn2);
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(Label1);

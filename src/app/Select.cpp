@@ -1,5 +1,7 @@
 #include "Select.h"
 
+#include "DialogButtons.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,20 +24,7 @@ TSelectForm::TSelectForm(QWidget *parent) : QDialog(parent) {
   groupLayout->addWidget(visual);
   groupLayout->addWidget(ccd);
 
-  BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-  QFont bold = BitBtn1->font();
-  bold.setBold(true);
-  BitBtn1->setFont(bold);
-  BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton(QStringLiteral("Storno"), this);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  buttons->addStretch();
+  QHBoxLayout *buttons = OkCancelRow(this, BitBtn1, BitBtn2);
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(group);
