@@ -21,6 +21,8 @@ constexpr double LowestMinimumJD = 30000.0;
 constexpr double FallbackMinimumJD = 2452000.5;
 
 const char *const BadMinimumWarning = "V souboru je uložen chybný okamžik minima.";
+const char *const BadSigmaWarning =
+    "V souboru je uložena chybná nejistota okamžiku minima; metoda a nejistota se nepoužijí.";
 
 std::string FileNamed(const std::string &fileName) {
   return fileName.empty() ? std::string("Soubor") : "Soubor \"" + fileName + "\"";
@@ -363,12 +365,15 @@ private:
   void ReadMinimum(const TAttrList &attributes) {
     TProtocol &p = FResult.Protocol;
     // The method and uncertainty of an assisted moment go together; a
-    // damaged uncertainty drops both rather than showing a wrong value.
+    // damaged uncertainty (not a number, 0, negative, or one of the pair
+    // missing) drops both rather than showing a wrong value, and says so.
     const double sigma = AttrNumber(attributes, "SIGMA");
     const std::string method = GetAttrStr(attributes, "METODA", "");
     if (!method.empty() && std::isfinite(sigma) && sigma > 0) {
       p.Report.Method = method;
       p.Report.Sigma = sigma;
+    } else if (!method.empty() || HasAttr(attributes, "SIGMA")) {
+      FResult.Warnings.push_back(BadSigmaWarning);
     }
     try {
       if (HasAttr(attributes, "JD")) {
