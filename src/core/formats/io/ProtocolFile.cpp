@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -436,6 +437,28 @@ TProtocolReadResult ReadProtocol(std::string_view bytes, const TProtocol &previo
 }
 
 std::string WriteProtocol(const TProtocol &protocol) {
+  // A file never states a number that is none: "NAN" or "INF" would pass
+  // for a damaged file in this program and in older readers. Such a value
+  // comes only from an absurd moment of minimum, which the user can correct.
+  const TMinimumReportData &report = protocol.Report;
+  const bool reported = protocol.Kind == TProtocolKind::CCD || HasCatalogueValues(protocol);
+  const auto written = [reported](bool shown, std::optional<double> value) {
+    return reported && shown ? value : std::nullopt;
+  };
+  const struct {
+    const char *Name;
+    std::optional<double> Value;
+  } numbers[] = {{"okamžik minima", protocol.MinimumJD},
+                 {"heliocentrická korekce", written(report.Heliocentric, report.HelCorrection)},
+                 {"heliocentrický okamžik minima", written(report.Heliocentric, report.MinimumHJD)},
+                 {"BJD (TDB)", written(true, report.BJDTDB)},
+                 {"epocha", written(true, report.Epoch)},
+                 {"O−C", written(true, report.OC)},
+                 {"nejistota minima", report.Method.empty() ? std::nullopt : report.Sigma}};
+  for (const auto &number : numbers)
+    if (number.Value && !std::isfinite(*number.Value))
+      throw EKalvornaError(std::string("Protokol nelze uložit: ") + number.Name +
+                           " není číslo. Opravte okamžik minima.");
   std::string out;
   WriteXmlHeader(out);
   WriteStartTag(out, "PROTOKOL");
