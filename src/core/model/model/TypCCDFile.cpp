@@ -113,7 +113,7 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
       first = &r;
     ++row;
   }
-  // The first measurement of the file names the night and where the
+  // The night's first line in the file names the evening and where the
   // minimum line starts.
   Form.Datum.SetDate(night.Evening);
   Form.MinimumJD = first->JD;
