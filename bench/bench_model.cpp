@@ -16,8 +16,9 @@
 
 namespace {
 
-// What the import command does after its dialog. The second argument is the
-// order of the file's lines (TImportOrder).
+// What the import command does after its dialog: the import (which sorts
+// its rows by time) and the recalculation. The second argument is the order
+// of the file's lines (TImportOrder).
 void BM_ImportSortRecalculateCCD(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const auto order = static_cast<TImportOrder>(state.range(1));
@@ -29,7 +30,6 @@ void BM_ImportSortRecalculateCCD(benchmark::State &state) {
   f.Form.PER.SetText("1,1952499");
   for (auto _ : state) {
     f.Formular().ImportFile(path);
-    f.Form.SortGridByTime();
     f.Formular().RecalculateAll();
   }
   if (f.Form.Grid.RowCount() != n + 2)

@@ -1,7 +1,9 @@
 // The CCD import: any text file (a table or an AAVSO report) either reads
-// into the table, is cancelled at the question which series to read, or
-// raises a Czech error, and the command's sort by time and recalculation then leave
-// an ordered table with phases in [0, 1] and the right count.
+// into the table (the first night of several), is cancelled at the question
+// which series to read, or raises a Czech error. What it reads are numbers
+// with the decimals of the file (at most 7 of a time, 4 of a magnitude),
+// times within the Julian Dates it takes, sorted by time; the recalculation
+// then gives phases in [0, 1] and the right count.
 //
 // Input: the catalogue fields "RA\tDEC\tM0\tPER", a NUL, then the bytes of
 // the import file.
@@ -10,18 +12,18 @@
 #include "model/TypCCD.h"
 #include "util/Error.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace {
 
-// A cell the import wrote: a number with exactly `decimals` decimals.
-bool IsFixedNumber(const std::string &cell, int decimals) {
+// A cell the import wrote: a finite number with at most `most` decimals.
+bool IsImportedNumber(const std::string &cell, int most, double &value) {
   const std::size_t comma = cell.find(',');
-  double value = 0.0;
-  return comma != std::string::npos && cell.size() - comma - 1 == static_cast<std::size_t>(decimals) &&
-         TryStrToFloat(cell, value);
+  const std::size_t decimals = comma == std::string::npos ? 0 : cell.size() - comma - 1;
+  return decimals <= static_cast<std::size_t>(most) && TryStrToFloat(cell, value) && std::isfinite(value);
 }
 
 } // namespace
@@ -39,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < 4 && i < fields[0].size(); ++i)
       edits[i]->SetText(fields[0][i]);
   }
+  f.Ui.NightAnswers.push_back(0);
   try {
     f.Formular().ImportFile(path);
   } catch (const EKalvornaError &error) {
@@ -51,10 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(grid.Cell(0, row) == FormatInt(row));
     if (imported == 1 && grid.Cell(1, row).empty())
       break; // nothing accepted: one empty row
-    FUZZ_CHECK(IsFixedNumber(grid.Cell(1, row), 4));
+    double value = 0.0;
+    FUZZ_CHECK(IsImportedNumber(grid.Cell(1, row), 7, value));
+    double jd = 0.0;
+    // (A report's heliocentric times may move by the light time over the ends.)
+    FUZZ_CHECK(f.Formular().GetTime(row, jd) && jd >= 2000000.0 - 0.01 && jd <= 2600000.0 + 0.01);
+    // One night: the rows are in order of time, within a day.
+    double first = 0.0;
+    FUZZ_CHECK(f.Formular().GetTime(1, first) && first <= jd && jd - first < 1.0);
     // A fainter-than value of an AAVSO report keeps its "<".
     const std::string &magnitude = grid.Cell(2, row);
-    FUZZ_CHECK(IsFixedNumber(magnitude.starts_with('<') ? magnitude.substr(1) : magnitude, 3));
+    FUZZ_CHECK(IsImportedNumber(magnitude.starts_with('<') ? magnitude.substr(1) : magnitude, 4, value));
+    FUZZ_CHECK(value >= -99.0 && value <= 99.0);
   }
 
   // What the import command does next. The sort reads each time once; it

@@ -11,6 +11,7 @@
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
+#include "util/Utils.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -138,7 +139,9 @@ void TOCWindow::AddLiterature() {
   RunGuarded(this, [this, &path] {
     const int count = FOC->AddLiterature(ReadFileBytes(QFile::encodeName(path).toStdString()));
     Refresh();
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Přidáno minim: %1").arg(count));
+    QMessageBox::information(this, windowTitle(),
+                             ToQ(std::string(CzechPlural(count, "Přidáno", "Přidána", "Přidáno")) + " " +
+                                 CzechCount(count, "minimum", "minima", "minim") + "."));
   });
 }
 

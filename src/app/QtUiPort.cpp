@@ -7,6 +7,7 @@
 #include "KatDlgWindow.h"
 #include "MainWindow.h"
 #include "NahledDlg.h"
+#include "NightChoice.h"
 #include "QtConvert.h"
 #include "QtPrintSurface.h"
 #include "Select.h"
@@ -171,6 +172,15 @@ bool QtUiPort::SelectItem(const std::string &caption, const std::string &prompt,
   for (const std::string &item : items)
     list << ToQ(item);
   form.SetItems(list, index);
+  if (form.exec() != QDialog::Accepted || form.Current() < 0)
+    return false;
+  index = form.Current();
+  return true;
+}
+
+bool QtUiPort::SelectNight(const std::vector<TNightChoice> &nights, int &index) {
+  TNightChoiceForm form(DialogParent());
+  form.SetNights(nights, index);
   if (form.exec() != QDialog::Accepted || form.Current() < 0)
     return false;
   index = form.Current();

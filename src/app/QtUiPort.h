@@ -32,6 +32,7 @@ public:
   bool SelectType(int &kind) override;
   bool SelectItem(const std::string &caption, const std::string &prompt,
                   const std::vector<std::string> &items, int &index) override;
+  bool SelectNight(const std::vector<TNightChoice> &nights, int &index) override;
   bool ShowCatalogDialog(TLoadKatDlg &dialog) override;
   void ShowAbout() override;
   void ShowPreview(TFormular &formular) override;

@@ -425,7 +425,7 @@ private slots:
     QDropEvent dropTable(QPointF(at), Qt::CopyAction, &tableMime, Qt::LeftButton, Qt::NoModifier);
     WhenModal([](QWidget *modal) { ClickButton(modal, QStringLiteral("OK")); });
     QApplication::sendEvent(&w, &dropTable);
-    QTRY_COMPARE(app.Form->Grid.Cell(2, 1), std::string("12,500"));
+    QTRY_COMPARE(app.Form->Grid.Cell(2, 1), std::string("12,50"));
     QCOMPARE(app.Form->Hvezda.Text(), std::string("V999 Syn"));
   }
 

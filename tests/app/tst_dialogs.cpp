@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "Enter.h"
 #include "HelpWindow.h"
+#include "NightChoice.h"
 #include "QtConvert.h"
 #include "Select.h"
 
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QtTest>
 
 class TestDialogs : public QObject {
@@ -49,6 +51,61 @@ private slots:
     });
     QVERIFY(ui.SelectType(kind));
     QCOMPARE(kind, 0);
+  }
+
+  void nightQuestionListsEachNightAndReturnsTheOneChosen() {
+    QtUiPort ui;
+    const std::vector<TNightChoice> nights = {{"14./15. 03. 2005", "21:36", "02:24", 2},
+                                              {"15./16. 03. 2005", "19:12", "01:12", 3},
+                                              {"19./20. 03. 2005", "20:24", "20:24", 1}};
+    QStringList headers;
+    QList<QStringList> rows;
+    int offered = -1;
+    WhenModal([&](QWidget *modal) {
+      auto *form = qobject_cast<TNightChoiceForm *>(modal);
+      QVERIFY(form);
+      QCOMPARE(form->windowTitle(), QStringLiteral("Načíst pozorování ze souboru..."));
+      QTreeWidget *list = form->List();
+      for (int col = 0; col < list->columnCount(); ++col)
+        headers << list->headerItem()->text(col);
+      for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QStringList texts;
+        for (int col = 0; col < list->columnCount(); ++col)
+          texts << list->topLevelItem(row)->text(col);
+        rows << texts;
+      }
+      offered = form->Current();
+      list->setCurrentItem(list->topLevelItem(2));
+      form->OkButton()->click();
+    });
+    int index = 1;
+    QVERIFY(ui.SelectNight(nights, index));
+    QCOMPARE(index, 2);
+    QCOMPARE(offered, 1);
+    QCOMPARE(headers, (QStringList{QStringLiteral("Noc"), QStringLiteral("První měření (UT)"),
+                                   QStringLiteral("Poslední měření (UT)"), QStringLiteral("Počet měření")}));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1], (QStringList{QStringLiteral("15./16. 03. 2005"), QStringLiteral("19:12"),
+                                   QStringLiteral("01:12"), QStringLiteral("3")}));
+
+    // A double click chooses; Cancel keeps the index.
+    WhenModal([](QWidget *modal) {
+      auto *form = qobject_cast<TNightChoiceForm *>(modal);
+      QVERIFY(form);
+      QTreeWidgetItem *item = form->List()->topLevelItem(0);
+      form->List()->setCurrentItem(item);
+      emit form->List()->itemDoubleClicked(item, 0);
+    });
+    QVERIFY(ui.SelectNight(nights, index));
+    QCOMPARE(index, 0);
+    WhenModal([](QWidget *modal) {
+      auto *form = qobject_cast<TNightChoiceForm *>(modal);
+      QVERIFY(form);
+      form->CancelButton()->click();
+    });
+    index = 2;
+    QVERIFY(!ui.SelectNight(nights, index));
+    QCOMPARE(index, 2);
   }
 
   void enterQueryReturnsTheLineExactlyAsTyped() {

@@ -68,11 +68,11 @@ expect_status 0 "import"
 expect_err "kalvorna: Informace: $data/import_example.txt: Načteno 2 měření. Vynechány 3 řádky; první z nich je řádek 3: čas „JD“ není číslo." "import"
 run --export 1 e1.txt night.xml
 expect_status 0 "export 1"
-expect_file '0.41230 0.512\r\n0.41460 0.498\r\n' e1.txt "export 1"
+expect_file '0.41234 0.512\r\n0.41456 0.498\r\n' e1.txt "export 1"
 run --export 2 e2.txt night.xml
-expect_file '2453444,41230 0,512\r\n2453444,41460 0,498\r\n' e2.txt "export 2"
+expect_file '2453444,41234 0,512\r\n2453444,41456 0,498\r\n' e2.txt "export 2"
 run --export 3 e3.txt night.xml
-expect_file '2453444.41230 0.512\r\n2453444.41460 0.498\r\n' e3.txt "export 3"
+expect_file '2453444.41234 0.512\r\n2453444.41456 0.498\r\n' e3.txt "export 3"
 run --info night.xml
 for line in "Typ: CCD" "Hvězda: RZ Cas" "Noc: 14./15. 03. 2005" "Počet měření: 2" \
   "Okamžik minima (UT): 14. 3. 2005 21:53" "JD (geoc.): 2453444,4123"; do
@@ -83,6 +83,46 @@ expect_status 0 "import with date"
 run --info moved.xml
 grep -Fxq "Noc: 20./21. 03. 2005" out.log || fail "import --date: night not moved"
 grep -Fxq "JD (geoc.): 2453450,4123" out.log || fail "import --date: minimum not moved"
+
+# --- tables other programs write: the decimals they give, a byte-order mark,
+# several nights
+printf '\357\273\2772458403.541276 12.3456\r\n2458403.5412 12.1\r\n' >bom.txt
+run --import bom.txt --save bom.xml
+expect_status 0 "import with a byte-order mark"
+expect_err "kalvorna: Informace: bom.txt: Načteno 2 měření." "import with a byte-order mark"
+grep -Fq '<data JD="58403.541276" DMAG="12.3456"' bom.xml || fail "import: the decimals of the file were not kept"
+printf '53445.40 0.7\n53444.40 0.5\n53444.60 0.6\n53449.35 0.8\n' >season.txt
+run --import season.txt --save first.xml
+expect_status 0 "import of several nights"
+[ "$(head -1 err.log)" = "kalvorna: Varování: season.txt: Soubor obsahuje 3 noci; načtena je první, 14./15. 03. 2005 (2 měření). Jinou noc vyberte volbou --night N (1 až 3)." ] ||
+  fail "import of several nights: $err"
+run --info first.xml
+grep -Fxq "Noc: 14./15. 03. 2005" out.log || fail "import of several nights: not the first night"
+run --import season.txt --night 2 --save second.xml
+expect_status 0 "import --night"
+expect_err "kalvorna: Informace: season.txt: Načteno 1 měření z noci 15./16. 03. 2005. Soubor obsahuje 3 noci; 3 měření ostatních nocí nebyla načtena." "import --night"
+run --import season.txt --night 4 --save fourth.xml
+expect_status 1 "import --night beyond the file"
+expect_err "kalvorna: Chyba: season.txt: Soubor obsahuje jen 3 noci, noc 4 v něm není." "import --night beyond the file"
+expect_absent fourth.xml "import --night beyond the file"
+
+# --- an AAVSO report made by the export comes back byte for byte: star,
+# filter and a fainter-than limit survive import, save and export
+version=$("$bin" --version | sed 's/^Kalvorna //')
+printf '#TYPE=EXTENDED\r\n#OBSCODE=\r\n#SOFTWARE=Kalvorna %s\r\n#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n' "$version" >report.txt
+for line in "2453444.41234,12.512" "2453444.41500,<13.500" "2453444.42000,12.498"; do
+  printf 'V1234 Cyg,%s,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n' "$line" >>report.txt
+done
+{ printf '\357\273\277'; cat report.txt; } >report-bom.txt
+run --import report-bom.txt --save report.xml
+expect_status 0 "AAVSO import"
+run --info report.xml
+grep -Fxq "Hvězda: V1234 Cyg" out.log || fail "AAVSO import: star name lost"
+grep -Fq 'FILTR="V"' report.xml || fail "AAVSO import: filter lost"
+grep -Fq 'DMAG="&lt;13.500"' report.xml || fail "AAVSO import: limit lost"
+run --export 4 report-again.txt report.xml
+expect_status 0 "AAVSO export"
+cmp -s report.txt report-again.txt || fail "AAVSO round trip: $(diff report.txt report-again.txt)"
 
 # --- --info of both examples
 run --info "$visual" "$ccd"
@@ -182,7 +222,7 @@ expect_status 2 "minima without a path"
 # --- help and version
 run --help
 expect_status 0 "help"
-for option in --save --import --star --date --export --info --pdf --predict --site --sun-alt --min-alt --window --minima --fit --help --version; do
+for option in --save --import --star --date --night --export --info --pdf --predict --site --sun-alt --min-alt --window --minima --fit --help --version; do
   grep -q -- "^  $option " out.log || fail "help lacks $option"
 done
 run --version

@@ -126,6 +126,20 @@ public:
     return true;
   }
 
+  std::vector<std::vector<TNightChoice>> NightQuestions;
+  std::deque<std::optional<int>> NightAnswers; // nullopt: Cancel
+  bool SelectNight(const std::vector<TNightChoice> &nights, int &index) override {
+    NightQuestions.push_back(nights);
+    if (NightAnswers.empty())
+      return false;
+    const std::optional<int> answer = NightAnswers.front();
+    NightAnswers.pop_front();
+    if (!answer)
+      return false;
+    index = *answer;
+    return true;
+  }
+
   int CatalogDialogs = 0;
   // Runs on the dialog's state; its result is the dialog's OK. Without it
   // the dialog is cancelled.

@@ -35,16 +35,18 @@ TEST(AavsoExport, OneLinePerReadableRowAfterTheSixHeaders) {
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Hvezda.SetText("RZ Cas");
   f.Form.Filtr.SetText("V");
-  f.SetColumn(1, {"2453444,41234", "53444.42", "", "2453444,43", "abc", "53444,45", "53444,46"});
-  f.SetColumn(2, {"0,512", "<0,6", "0,7", "0,8:", "0,9", "", "-0,0004"});
-  f.SetColumn(4, {"mraky, pak vítr", "", "bez času", "  ", "", "", "Ø"});
+  f.SetColumn(1, {"2453444,41234", "53444.42", "", "2453444,43", "abc", "53444,45", "53444,46", "53444,47"});
+  f.SetColumn(2, {"0,512", "<0,6", "0,7", "0,8:", "0,9", "", "-0,0004", ">0,7"});
+  f.SetColumn(4, {"mraky, pak vítr", "", "bez času", "  ", "", "", "Ø", ""});
   f.Form.Modified = false;
   TTempDir dir;
   const std::string file = ExportThroughTheDialog(f, dir);
-  // Full JDs, magnitudes without their marks, a point for the decimals;
-  // commas of a note would split it into fields.
+  // Full JDs, a point for the decimals; a fainter-than limit keeps its "<",
+  // an uncertain value loses its ":", and a brighter-than limit, which the
+  // format cannot state, is left out. Commas of a note would split it into
+  // fields.
   EXPECT_EQ(file, Headers + "RZ Cas,2453444.41234,0.512,na,V,NO,DIF,na,na,na,na,na,na,na,mraky; pak vitr\r\n"
-                            "RZ Cas,2453444.42000,0.600,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
+                            "RZ Cas,2453444.42000,<0.600,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
                             "RZ Cas,2453444.43000,0.800,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
                             "RZ Cas,2453444.46000,0.000,na,V,NO,DIF,na,na,na,na,na,na,na,?\r\n");
   EXPECT_FALSE(f.Form.Modified);

@@ -5,6 +5,7 @@
 #include "batch/Batch.h"
 #include "catalog/CatalogValues.h"
 #include "catalog/Katalog.h"
+#include "document/Cells.h"
 #include "util/DateTime.h"
 #include "util/FileIO.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -106,6 +108,36 @@ TEST(Batch, ParserReadsStarAndDateOfAnImport) {
   EXPECT_EQ(command.Star, "V1234 Cyg");
   EXPECT_TRUE(command.HasDate);
   EXPECT_EQ(command.Date, EncodeDate(2004, 2, 29));
+}
+
+TEST(Batch, ParserReadsTheNightOfAnImport) {
+  struct Case {
+    TArgs Args;
+    int Night;
+    std::string Error;
+  } cases[] = {
+      {{"--import", "d.txt", "--save", "o.xml"}, 0, ""},
+      {{"--night", "2", "--import", "d.txt", "--save", "o.xml"}, 2, ""},
+      {{"--import", "d.txt", "--night", "0", "--save", "o.xml"},
+       0,
+       "neplatné číslo noci \"0\" (očekává se 1, 2, ...)"},
+      {{"--import", "d.txt", "--night", "+1", "--save", "o.xml"},
+       0,
+       "neplatné číslo noci \"+1\" (očekává se 1, 2, ...)"},
+      {{"--import", "d.txt", "--night", "x", "--save", "o.xml"},
+       0,
+       "neplatné číslo noci \"x\" (očekává se 1, 2, ...)"},
+      {{"--import", "d.txt", "--night", "99999999999", "--save", "o.xml"},
+       0,
+       "neplatné číslo noci \"99999999999\" (očekává se 1, 2, ...)"},
+      {{"--night", "1", "--info", "a.xml"}, 0, "volba --night patří jen k volbě --import"},
+  };
+  for (const Case &c : cases) {
+    const TBatchCommand command = ParseCommandLine(c.Args);
+    EXPECT_EQ(command.Error, c.Error);
+    EXPECT_EQ(command.Mode, c.Error.empty() ? TBatchMode::Import : TBatchMode::Usage) << c.Error;
+    EXPECT_EQ(command.Night, c.Night) << c.Error;
+  }
 }
 
 TEST(Batch, ParserReadsTheStarAndFitOfMinima) {
@@ -297,8 +329,8 @@ TEST(Batch, ImportSortsAndTakesTheStarFromTheCatalogue) {
       "<pristroj OZNACENI=\"\" KAMERA=\"\" FILTR=\"\"/>",
       "<datum DEN1=\"14\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"2453444.5\"/>",
       "<podminky></podminky>",
-      "<data JD=\"53444.4123\" DMAG=\"0.512\" FAZE=\"0.520\"/>",
-      "<data JD=\"53444.4146\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
+      "<data JD=\"53444.41234\" DMAG=\"0.512\" FAZE=\"0.520\"/>",
+      "<data JD=\"53444.41456\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
       "<minimum JD=\"2453444.4123\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4104\" ROK=\"2005\" MES=\"3\" "
       "DEN=\"14\" "
       "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03542\"/>",
@@ -314,15 +346,16 @@ TEST(Batch, ImportDateMovesTheNightAndAnUnknownStarKeepsItsName) {
   const std::string data = run.Dir.Put("data.txt", "53444.5 1.25\n53444.4 1.5\n");
   const std::string out = run.Dir.PathOf("night.xml");
   EXPECT_EQ(run.Run({"--import", data, "--star", "QQ Xyz", "--date", "2005-03-20", "--save", out}), ExitOk);
-  EXPECT_EQ(run.Err.str(), "kalvorna: Informace: " + data +
-                               ": Načteno 2 měření.\n"
-                               "kalvorna: Varování: Hvězda \"QQ Xyz\" v katalogu není, katalogové údaje "
-                               "zůstávají výchozí.\n");
+  // The star is looked up before the file is read.
+  EXPECT_EQ(run.Err.str(), "kalvorna: Varování: Hvězda \"QQ Xyz\" v katalogu není, katalogové údaje "
+                           "zůstávají výchozí.\n"
+                           "kalvorna: Informace: " +
+                               data + ": Načteno 2 měření.\n");
   const std::vector<std::string> lines = Lines(ReadBytes(out));
   EXPECT_EQ(lines.at(2), "<hvezda OZNACENI=\"QQ Xyz\" RA=\"000000.0\" DEC=\"+000000\" M0=\"\" PER=\"\"/>");
   EXPECT_EQ(lines.at(6), "<datum DEN1=\"20\" DEN2=\"21\" MES=\"3\" ROK=\"2005\" JD=\"2453450.5\"/>");
-  EXPECT_EQ(lines.at(8), "<data JD=\"53444.4000\" DMAG=\"1.500\" FAZE=\"\"/>");
-  EXPECT_EQ(lines.at(9), "<data JD=\"53444.5000\" DMAG=\"1.250\" FAZE=\"\"/>");
+  EXPECT_EQ(lines.at(8), "<data JD=\"53444.4\" DMAG=\"1.5\" FAZE=\"\"/>");
+  EXPECT_EQ(lines.at(9), "<data JD=\"53444.5\" DMAG=\"1.25\" FAZE=\"\"/>");
   // The moment of the file's first line, 0 h UT, now on the night of 20 March.
   EXPECT_EQ(lines.at(10).substr(0, 27), "<minimum JD=\"2453450.5000\" ");
 }
@@ -343,6 +376,104 @@ TEST(Batch, AnImportOfNothingOrOfAnUnreadableFileWritesNothing) {
   EXPECT_EQ(run.Run({"--import", missing, "--save", out2}), ExitFailure);
   EXPECT_EQ(run.Err.str(), "kalvorna: Soubor \"" + missing + "\" nelze otevřít: soubor neexistuje.\n");
   EXPECT_FALSE(FileExists(out2));
+}
+
+TEST(Batch, AnImportOfSeveralNightsTakesTheOneNamedOrTheFirstWithAWarning) {
+  // Nights of 14, 15 and 19 March 2005.
+  TBatchRun run;
+  const std::string data =
+      run.Dir.Put("season.txt", "53445.40 0.7\n53444.40 0.5\n53444.60 0.6\n53449.35 0.8\n"
+                                "53445.30 0.9\n");
+  const std::string out = run.Dir.PathOf("night.xml");
+  const std::string info = "kalvorna: Informace: " + data + ": ";
+  struct Case {
+    TArgs Night;
+    int Status;
+    std::string Err;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {{},
+       ExitOk,
+       "kalvorna: Varování: " + data +
+           ": Soubor obsahuje 3 noci; načtena je první, 14./15. 03. 2005 (2 měření). Jinou noc vyberte "
+           "volbou "
+           "--night N (1 až 3).\n" +
+           info +
+           "Načteno 2 měření z noci 14./15. 03. 2005. Soubor obsahuje 3 noci; 3 měření ostatních nocí nebyla "
+           "načtena.\n",
+       {"<data JD=\"53444.40\" DMAG=\"0.5\" FAZE=\"\"/>", "<data JD=\"53444.60\" DMAG=\"0.6\" FAZE=\"\"/>"}},
+      {{"--night", "3"},
+       ExitOk,
+       info +
+           "Načteno 1 měření z noci 19./20. 03. 2005. Soubor obsahuje 3 noci; 4 měření ostatních nocí nebyla "
+           "načtena.\n",
+       {"<data JD=\"53449.35\" DMAG=\"0.8\" FAZE=\"\"/>"}},
+      {{"--night", "4"},
+       ExitFailure,
+       "kalvorna: Chyba: " + data + ": Soubor obsahuje jen 3 noci, noc 4 v něm není.\n",
+       {}},
+  };
+  for (const auto &c : cases) {
+    std::filesystem::remove(out);
+    TArgs args = {"--import", data, "--save", out};
+    args.insert(args.end(), c.Night.begin(), c.Night.end());
+    EXPECT_EQ(run.Run(args), c.Status);
+    EXPECT_EQ(run.Err.str(), c.Err);
+    if (c.Rows.empty()) {
+      EXPECT_FALSE(FileExists(out));
+      continue;
+    }
+    std::vector<std::string> rows;
+    for (const std::string &line : Lines(ReadBytes(out)))
+      if (line.starts_with("<data "))
+        rows.push_back(line);
+    EXPECT_EQ(rows, c.Rows);
+  }
+
+  // A night beyond the only one of a file is no night either.
+  const std::string one = run.Dir.Put("one.txt", "53444.40 0.5\n");
+  EXPECT_EQ(run.Run({"--import", one, "--night", "2", "--save", out}), ExitFailure);
+  EXPECT_EQ(run.Err.str(), "kalvorna: " + one + ": Soubor obsahuje jen 1 noc, noc 2 v něm není.\n");
+  EXPECT_FALSE(FileExists(out));
+}
+
+TEST(Batch, AnAavsoReportIsReadWithTheStarsCoordinatesOrRefusedInWords) {
+  TBatchRun run;
+  const std::string header = "#TYPE=EXTENDED\n#OBSCODE=XYZ\n#SOFTWARE=x\n#DELIM=,\n#DATE=HJD\n#OBSTYPE=CCD\n";
+  const std::string line = ",2453444.41234,6.512,0.005,V,NO,STD,na,na,na,na,na,na,X1,na\n";
+  const std::string out = run.Dir.PathOf("night.xml");
+  // Heliocentric times need the coordinates --star brings. astropy: HJD
+  // 2453444.41234 at RA 01:23:46.0, Dec +65:43:22 (the test catalogue's
+  // RZ Cas) is JD 2453444.414254.
+  const std::string hjd = run.Dir.Put("hjd.txt", header + "RZ Cas" + line);
+  EXPECT_EQ(run.Run({"--import", hjd, "--star", "RZ Cas", "--save", out}), ExitOk) << run.Err.str();
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  const std::string &row = lines.at(8);
+  ASSERT_TRUE(row.starts_with("<data JD=\"")) << row;
+  double jd = 0;
+  ASSERT_TRUE(ReadCcdTime(row.substr(10, row.find('"', 10) - 10), jd)) << row;
+  EXPECT_NEAR(jd, 2453444.414254, 2e-5);
+  EXPECT_EQ(lines.at(5), "<pristroj OZNACENI=\"\" KAMERA=\"\" FILTR=\"V\"/>");
+
+  std::filesystem::remove(out);
+  EXPECT_EQ(run.Run({"--import", hjd, "--save", out}), ExitFailure);
+  EXPECT_EQ(run.Err.str(),
+            "kalvorna: " + hjd +
+                ": Soubor uvádí časy jako HJD. Pro jejich převod na JD vyplňte nejprve souřadnice "
+                "hvězdy (rektascenzi a deklinaci) nebo je načtěte z katalogu.\n");
+  EXPECT_FALSE(FileExists(out));
+
+  // Two series: nobody is there to choose, and the run says so.
+  std::string jdHeader = header;
+  jdHeader.replace(jdHeader.find("#DATE=HJD"), 9, "#DATE=JD");
+  const std::string two = run.Dir.Put("two.txt", jdHeader + "RZ Cas" + line + line);
+  EXPECT_EQ(run.Run({"--import", two, "--save", out}), ExitFailure);
+  EXPECT_EQ(run.Err.str(),
+            "kalvorna: Chyba: " + two +
+                ": Soubor obsahuje měření více hvězd nebo filtrů. Vyberte, která se mají načíst: RZ "
+                "Cas, filtr V (1 měření); hvězda bez jména, filtr V (1 měření). Dávkový režim vybrat "
+                "nemůže, nic nebylo načteno.\n");
+  EXPECT_FALSE(FileExists(out));
 }
 
 TEST(Batch, ExportWritesTheThreeLayoutsOfACcdProject) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ TFakeCanvas Paint(TFormFixture &f) {
   TFakeCanvas canvas;
   f.Form.GraphPaint(canvas);
   return canvas;
+}
+
+// Everything a canvas was given, one line per call, to compare two charts.
+std::vector<std::string> Drawn(const TFakeCanvas &c) {
+  std::vector<std::string> out;
+  const auto join = [](std::initializer_list<long long> values) {
+    std::string text;
+    for (const long long v : values)
+      text += std::to_string(v) + " ";
+    return text;
+  };
+  for (const auto &l : c.Lines)
+    out.push_back("line " + join({l.X1, l.Y1, l.X2, l.Y2, l.Color, static_cast<int>(l.Style)}));
+  for (const auto &e : c.Ellipses)
+    out.push_back("ellipse " + join({e.Left, e.Top, e.Right, e.Bottom, e.Color, e.Hollow}));
+  for (const auto &t : c.Texts)
+    out.push_back("text " + join({t.X, t.Y}) + t.Text);
+  return out;
 }
 
 } // namespace
@@ -265,7 +284,8 @@ TEST(Chart, EachMarkHasItsSymbolInBlackAndRed) {
   // One point at JD 2453444.42 with the minimum at .45: the axis runs
   // 0.40 .. 0.50 over 576 pixels and 0.30 .. 0.65 mag over 352 (0.35 is
   // a hair below 7 steps of 0.05 in binary), so the point lies at x 147,
-  // its mirror at x 493, both at y 225.
+  // its mirror at x 493, both at y 225. A limit of a CCD protocol is no
+  // measurement and is not drawn (the visual chart draws its limits, below).
   using L = TFakeCanvas::TLine;
   struct Case {
     const char *Value;
@@ -273,8 +293,8 @@ TEST(Chart, EachMarkHasItsSymbolInBlackAndRed) {
     std::vector<std::vector<int>> Strokes; // relative to the point
   } cases[] = {
       {"0,5", true, {}},
-      {"<0,5", false, {{-2, -2, 0, 3}, {0, 3, 3, -3}}},
-      {">0,5", false, {{-2, 2, 0, -3}, {0, -3, 3, 3}}},
+      {"<0,5", false, {}},
+      {">0,5", false, {}},
       {"0,5:", false, {{-2, -2, 3, 3}, {2, -2, -3, 3}}},
   };
   for (const auto &c : cases) {
@@ -308,6 +328,40 @@ TEST(Chart, EachMarkHasItsSymbolInBlackAndRed) {
       EXPECT_EQ(strokes, c.Strokes) << c.Value << " at " << copy.X;
     }
   }
+}
+
+TEST(Chart, VisualLimitsAreDrawnAsSuchAndCCDLimitsLeftOut) {
+  // Visual: a plain estimate and the two limits at one moment and value;
+  // each limit's symbol is centred on the plain point's circle.
+  TFormFixture v(TProtocolKind::Visual);
+  v.SetColumn(1, {"22:00", "22:00", "22:00"});
+  v.SetColumn(3, {"5,0", "<5,0", ">5,0"});
+  v.Form.MinimumJD = 2453444.45;
+  const TFakeCanvas visual = Paint(v);
+  ASSERT_EQ(visual.Ellipses.size(), 2u);
+  const auto &circle = visual.Ellipses[0];
+  const int x = (circle.Left + circle.Right) / 2;
+  const int y = (circle.Top + circle.Bottom) / 2;
+  std::multiset<std::vector<int>> strokes;
+  for (const TFakeCanvas::TLine &l : LinesNear(visual, x, y))
+    strokes.insert({l.X1 - x, l.Y1 - y, l.X2 - x, l.Y2 - y});
+  EXPECT_EQ(strokes, (std::multiset<std::vector<int>>{{-2, -2, 0, 3},
+                                                      {0, 3, 3, -3}, // V
+                                                      {-2, 2, 0, -3},
+                                                      {0, -3, 3, 3}}));
+
+  // CCD: fainter-than values of a report far below the measurements move
+  // neither the value axis nor anything else; row 1 being a limit does not
+  // start the range at its value.
+  TFormFixture with(TProtocolKind::CCD);
+  with.SetColumn(1, {"2453444.40", "2453444.42", "2453444.43", "2453444.44"});
+  with.SetColumn(2, {"<9,5", "0,5", "<9,0", "0,6"});
+  with.Form.MinimumJD = 2453444.45;
+  TFormFixture without(TProtocolKind::CCD);
+  without.SetColumn(1, {"2453444.42", "2453444.44"});
+  without.SetColumn(2, {"0,5", "0,6"});
+  without.Form.MinimumJD = 2453444.45;
+  EXPECT_EQ(Drawn(Paint(with)), Drawn(Paint(without)));
 }
 
 TEST(Chart, ReducedMinimumOfACCDProtocolIsMovedOntoTheNight) {

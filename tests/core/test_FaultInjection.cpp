@@ -308,7 +308,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{FixturePath("import_example.txt")});
          f.Form.ToolButton8Click();
        },
-       [](TFaultFixture &f) { EXPECT_EQ(f.Form.Grid.Cell(1, 1), "53444,4123"); }},
+       [](TFaultFixture &f) { EXPECT_EQ(f.Form.Grid.Cell(1, 1), "53444,41234"); }},
       {"close",
        [](TFaultFixture &f) {
          f.Form.FileName = f.PathOf("night.xml");

@@ -45,56 +45,76 @@ TEST(ImportExport, ImportReadsTheTablesPhotometryProgramsWrite) {
   } cases[] = {
       {"the documented lines",
        "2453444.41234 0.512\n53444.41456 0,498 x\nJD MAG\n2453444.418\n2453444.420 120\n",
-       {"53444,4123", "53444,4146", ""},
+       {"53444,41234", "53444,41456", ""},
        {"0,512", "0,498", ""},
        "Načteno 2 měření. Vynechány 3 řádky; první z nich je řádek 3: čas „JD“ není číslo."},
       {"CR LF lines, a last line without an end",
        "2453444.41234 0.512\r\n53444.41456 0.498",
-       {"53444,4123", "53444,4146", ""},
+       {"53444,41234", "53444,41456", ""},
        {"0,512", "0,498", ""},
        "Načteno 2 měření."},
       {"aligned columns after a comment",
        "# JD        MAG     ERR\n   2453444.41234    0.512   0.003\n   2453444.41456   -0.498   0.004\n",
-       {"53444,4123", "53444,4146", ""},
+       {"53444,41234", "53444,41456", ""},
        {"0,512", "-0,498", ""},
        "Načteno 2 měření."},
       {"tabs",
        "JD\tMAG\n2453444.41234\t0,512\n",
-       {"53444,4123", ""},
+       {"53444,41234", ""},
        {"0,512", ""},
        "Načteno 1 měření. Vynechán 1 řádek; řádek 1: čas „JD“ není číslo."},
       {"CSV with points",
        "JD,MAG\n2453444.41234, 0.512 ,0.003\n",
-       {"53444,4123", ""},
+       {"53444,41234", ""},
        {"0,512", ""},
        "Načteno 1 měření. Vynechán 1 řádek; řádek 1: čas „JD“ není číslo."},
       {"CSV with semicolons and decimal commas",
        "\"2453444,41234\";\"0,512\"\n",
-       {"53444,4123", ""},
+       {"53444,41234", ""},
        {"0,512", ""},
        "Načteno 1 měření."},
       {"decimal commas told from separators by the count",
        "2453444,41234,0,512\n53444,5,1\n",
-       {"53444,4123", ""},
+       {"53444,41234", ""},
        {"0,512", ""},
        "Načteno 1 měření. Vynechán 1 řádek; řádek 2: nelze poznat, které čárky oddělují údaje a které jsou "
        "desetinné."},
       {"a magnitude that is no number is left out",
        "2453444.41234 abc\n53444.5 1\n2453444.6  \n",
-       {"53444,5000", ""},
-       {"1,000", ""},
+       {"53444,5", ""},
+       {"1", ""},
        "Načteno 1 měření. Vynechány 2 řádky; první z nich je řádek 1: jasnost „abc“ není číslo."},
       {"magnitudes from -99 to 99",
        "53444.1 -99\n53444.2 99\n53444.3 99.001\n53444.4 -99.5\n",
-       {"53444,1000", "53444,2000", ""},
-       {"-99,000", "99,000", ""},
+       {"53444,1", "53444,2", ""},
+       {"-99", "99", ""},
        "Načteno 2 měření. Vynechány 2 řádky; první z nich je řádek 3: jasnost „99.001“ leží mimo rozsah −99 "
        "až 99."},
       {"rows are sorted by time",
        "53444.5 1\n53444.3 2\n53444.4 3\n",
-       {"53444,3000", "53444,4000", "53444,5000", ""},
-       {"2,000", "3,000", "1,000", ""},
+       {"53444,3", "53444,4", "53444,5", ""},
+       {"2", "3", "1", ""},
        "Načteno 3 měření."},
+      // Seconds are not rounded away, and measurements of one moment keep
+      // the file's order (a sort of the table would exchange them).
+      {"the decimals of the file, ties in file order",
+       "2458403.541276 0.5001\n2458403.541234 0.50021\n2458403.5412 0.1\n2458403.5412 0.2\n"
+       "2458403.5412 0.3\n2458403.54127649 12.3\n",
+       {"58403,5412", "58403,5412", "58403,5412", "58403,541234", "58403,541276", "58403,5412765", ""},
+       {"0,1", "0,2", "0,3", "0,5002", "0,5001", "12,3", ""},
+       "Načteno 6 měření."},
+      {"a byte-order mark before the first line",
+       "\xEF\xBB\xBF"
+       "2453444.41234 0.512\n",
+       {"53444,41234", ""},
+       {"0,512", ""},
+       "Načteno 1 měření."},
+      {"commas that could be decimal commas",
+       "JD,MAG\n2453444.41234,0.512\n2453444.41456,12,512\n2453444.41500,12,513\n",
+       {"53444,41234", ""},
+       {"0,512", ""},
+       "Načteno 1 měření. Vynechány 3 řádky; první z nich je řádek 1: čas „JD“ není číslo. Na 2 řádcích "
+       "nelze poznat, které čárky jsou desetinné; poprvé na řádku 3."},
   };
   for (const auto &c : cases) {
     TImportFixture f;
@@ -121,8 +141,16 @@ TEST(ImportExport, AnImportThatReadsNothingIsAnErrorAndChangesNothing) {
       {"JD MAG\n",
        "Soubor neobsahuje žádné měření, tabulka zůstala beze změny. Vynechán 1 řádek; řádek 1: čas "
        "„JD“ není číslo."},
-      {"0 1\n-5 1\n2400000 1\n", "Soubor neobsahuje žádné měření, tabulka zůstala beze změny. Vynechány 3 "
-                                 "řádky; první z nich je řádek 1: čas „0“ není juliánské datum."},
+      {"0 1\n-5 1\n2700000 1\n",
+       "Soubor neobsahuje žádné měření, tabulka zůstala beze změny. Vynechány 3 řádky; první z nich je řádek "
+       "1: "
+       "čas „0“ není juliánské datum mezi 2 000 000 a 2 600 000 ani jeho zkrácený tvar."},
+      {"2453444.41234,12,512\n",
+       "Soubor neobsahuje žádné měření, tabulka zůstala beze změny. Vynechán 1 řádek; řádek 1: nelze poznat, "
+       "které čárky oddělují údaje a které jsou desetinné."},
+      {"2453444.5 nan\ninf 1\n", "Soubor neobsahuje žádné měření, tabulka zůstala beze změny. Vynechány 2 "
+                                 "řádky; první z nich je řádek 1: "
+                                 "jasnost „nan“ není číslo."},
       // The aligned table of a program that pads with blanks used to read as
       // magnitudes of -1; its values are text here.
       {"2453444.41234  n/a\n",
@@ -147,13 +175,33 @@ TEST(ImportExport, AnImportThatReadsNothingIsAnErrorAndChangesNothing) {
   }
 }
 
+TEST(ImportExport, ANightTheEveningDateCannotHoldIsRefused) {
+  // JD 2 550 000 is in the summer of 2269.
+  TImportFixture f;
+  f.SetColumn(1, {"53444,1"});
+  try {
+    f.Import("2550000.3 0.5\n");
+    ADD_FAILURE();
+  } catch (const EKalvornaError &error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Měření jsou z noci 24./25. 07. 2269, datum protokolu může ležet jen mezi " +
+                  FormatDateTime("d. m. yyyy", f.Form.Datum.MinDate) + " a " +
+                  FormatDateTime("d. m. yyyy", f.Form.Datum.MaxDate) + ". Tabulka zůstala beze změny.");
+  }
+  EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
+  EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2010, 6, 1));
+  EXPECT_FALSE(f.Form.Modified);
+}
+
 TEST(ImportExport, TheFirstAcceptedLineSetsTheNightAndTheMinimum) {
   struct Case {
     const char *File;
     TDateTime Evening;
     double Minimum;
   } cases[] = {
-      {"JD MAG\n2453444.41234 0.512\n2453446.6 0.1\n", EncodeDate(2005, 3, 14), 2453444.41234},
+      {"JD MAG\n2453444.41234 0.512\n2453444.6 0.1\n", EncodeDate(2005, 3, 14), 2453444.41234},
+      // The first line of the file, not the earliest moment.
+      {"2453444.6 0.1\n2453444.41234 0.512\n", EncodeDate(2005, 3, 14), 2453444.6},
       // 02:24 UT belongs to the evening before, 21:36 UT to its own day.
       {"2453444.60 0.5\n", EncodeDate(2005, 3, 14), 2453444.6},
       {"53444.40 0.5\n", EncodeDate(2005, 3, 14), 2453444.4},
@@ -197,17 +245,112 @@ TEST(ImportExport, AnAavsoReportGivesTheRowsOfTheChosenStarAndFilter) {
 
   f.Ui.ChoiceAnswers.push_back(0);
   f.Import(file);
-  EXPECT_EQ(f.Column(1), (TTexts{"53444,4123", "53444,4146", "53444,4150", ""}));
-  EXPECT_EQ(f.Column(2), (TTexts{"6,512", "6,498", "<6,900", ""}));
+  // The fainter-than value stays a limit; the star and filter of the
+  // report fill the empty header.
+  EXPECT_EQ(f.Column(1), (TTexts{"53444,41234", "53444,41456", "53444,41500", ""}));
+  EXPECT_EQ(f.Column(2), (TTexts{"6,512", "6,498", "<6,9", ""}));
+  EXPECT_EQ(f.Form.Hvezda.Text(), "RZ CAS");
+  EXPECT_EQ(f.Form.Filtr.Text(), "V");
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
-  EXPECT_EQ(f.Ui.Messages[0].Text, "Načteno 3 měření. Vynechán 1 řádek; řádek 13: datum „abc“ není juliánské "
-                                   "datum.");
+  EXPECT_EQ(
+      f.Ui.Messages[0].Text,
+      "Načteno 3 měření. Meze „slabší než“ (1) zůstávají v tabulce; graf a asistent je nepoužijí. Vynechán "
+      "1 řádek; řádek 13: datum „abc“ není juliánské datum mezi 2 000 000 a 2 600 000 ani jeho zkrácený "
+      "tvar.");
+  // Undone as one step with the table.
+  f.Form.UndoClick();
+  EXPECT_EQ(f.Form.Hvezda.Text(), "");
+  EXPECT_EQ(f.Form.Filtr.Text(), "");
 
   // One star in one filter: no question.
   TImportFixture single;
   single.Import(AavsoHeader + "RZ CAS,2453444.41234,6.512,0.005,V,NO,STD,na,na,na,na,na,na,X1,na\r\n");
   EXPECT_TRUE(single.Ui.Choices.empty());
   EXPECT_EQ(single.Column(2), (TTexts{"6,512", ""}));
+}
+
+TEST(ImportExport, AnAavsoReportNamesItsStarAndFilterOrSaysWhyNot) {
+  const std::string line = ",2453444.41234,6.512,0.005,V,NO,STD,na,na,na,na,na,na,X1,na\r\n";
+  struct Case {
+    const char *Name;
+    std::string Star, Filter; // in the header before the import
+    std::string File;
+    std::string HeaderStar, HeaderFilter, Message;
+  } cases[] = {
+      {"an empty header takes them", "", "", AavsoHeader + "RZ Cas" + line, "RZ Cas", "V",
+       "Načteno 1 měření."},
+      {"the same names in other letters", "rz cas", "v", AavsoHeader + "RZ  CAS" + line, "rz cas", "v",
+       "Načteno 1 měření."},
+      {"other names are kept and told", "TV Cas", "R", AavsoHeader + "RZ Cas" + line, "TV Cas", "R",
+       "Načteno 1 měření. Soubor je o hvězdě RZ Cas, protokol zůstává o hvězdě TV Cas. Soubor uvádí filtr V, "
+       "v "
+       "protokolu zůstává R."},
+      {"a blank name", "", "", AavsoHeader + " " + line, "", "V",
+       "Načteno 1 měření. Soubor neuvádí jméno hvězdy."},
+      {"a byte-order mark before the type", "", "", "\xEF\xBB\xBF" + AavsoHeader + "RZ Cas" + line, "RZ Cas",
+       "V", "Načteno 1 měření."},
+  };
+  for (const auto &c : cases) {
+    TImportFixture f;
+    f.Form.Hvezda.SetText(c.Star);
+    f.Form.Filtr.SetText(c.Filter);
+    f.Import(c.File);
+    EXPECT_EQ(f.Column(1), (TTexts{"53444,41234", ""})) << c.Name;
+    EXPECT_EQ(f.Form.Hvezda.Text(), c.HeaderStar) << c.Name;
+    EXPECT_EQ(f.Form.Filtr.Text(), c.HeaderFilter) << c.Name;
+    ASSERT_EQ(f.Ui.Messages.size(), 1u) << c.Name;
+    EXPECT_EQ(f.Ui.Messages[0].Text, c.Message) << c.Name;
+  }
+
+  // A blank name beside a named star is a series of its own.
+  TImportFixture both;
+  both.Ui.ChoiceAnswers.push_back(std::nullopt);
+  both.Import(AavsoHeader + "RZ Cas" + line + line + line);
+  ASSERT_EQ(both.Ui.Choices.size(), 1u);
+  EXPECT_EQ(both.Ui.Choices[0].Items,
+            (TTexts{"RZ Cas, filtr V (1 měření)", "hvězda bez jména, filtr V (2 měření)"}));
+}
+
+TEST(ImportExport, AnImportOfSeveralNightsAsksWhichOne) {
+  // Three nights (of 14, 15 and 19 March 2005), out of order in the file.
+  const std::string file = "2453445.40 0.7\n2453444.40 0.5\n2453444.60 0.6\n2453449.35 0.8\n2453445.30 0.9\n"
+                           "2453445.55 1.0\n";
+  TImportFixture f;
+  f.SetColumn(1, {"53444,1"});
+  f.Ui.NightAnswers.push_back(std::nullopt);
+  f.Import(file);
+  ASSERT_EQ(f.Ui.NightQuestions.size(), 1u);
+  const std::vector<TNightChoice> &nights = f.Ui.NightQuestions[0];
+  ASSERT_EQ(nights.size(), 3u);
+  const struct {
+    const char *Night, *First, *Last;
+    int Count;
+  } expected[] = {{"14./15. 03. 2005", "21:36", "02:24", 2},
+                  {"15./16. 03. 2005", "19:12", "01:12", 3},
+                  {"19./20. 03. 2005", "20:24", "20:24", 1}};
+  for (size_t i = 0; i < nights.size(); ++i) {
+    EXPECT_EQ(nights[i].Night, expected[i].Night) << i;
+    EXPECT_EQ(nights[i].First, expected[i].First) << i;
+    EXPECT_EQ(nights[i].Last, expected[i].Last) << i;
+    EXPECT_EQ(nights[i].Count, expected[i].Count) << i;
+  }
+  // Cancelled: nothing changes and nothing is said.
+  EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
+  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_TRUE(f.Ui.Messages.empty());
+
+  f.Ui.NightAnswers.push_back(1);
+  f.Import(file);
+  EXPECT_EQ(f.Column(1), (TTexts{"53445,30", "53445,40", "53445,55", ""}));
+  EXPECT_EQ(f.Column(2), (TTexts{"0,9", "0,7", "1,0", ""}));
+  EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2005, 3, 15));
+  // The night's first line in the file.
+  EXPECT_NEAR(f.Form.MinimumJD, 2453445.40, 1e-9);
+  EXPECT_EQ(f.Form.Pocet.Text(), "3");
+  ASSERT_EQ(f.Ui.Messages.size(), 1u);
+  EXPECT_EQ(f.Ui.Messages[0].Text,
+            "Načteno 3 měření z noci 15./16. 03. 2005. Soubor obsahuje 3 noci; 3 měření "
+            "ostatních nocí nebyla načtena.");
 }
 
 TEST(ImportExport, HeliocentricAavsoDatesNeedTheCoordinates) {
@@ -224,10 +367,12 @@ TEST(ImportExport, HeliocentricAavsoDatesNeedTheCoordinates) {
   f.Form.DEC.SetText("+69:38:03");
   f.Import(semicolons);
   // astropy: the geocentric moment of HJD 2453444.41234 for RZ Cas is
-  // JD 2453444.413481.
-  EXPECT_EQ(f.Column(1), (TTexts{"53444,4135", ""}));
+  // JD 2453444.413481; the cell keeps the five decimals of the report.
+  ASSERT_EQ(f.Column(1).size(), 2u);
+  EXPECT_EQ(f.Column(1)[0].size(), std::string("53444,41348").size());
   double jd = 0;
   ASSERT_TRUE(f.Formular().GetTime(1, jd));
+  EXPECT_NEAR(jd, 2453444.413481, 2e-5);
   EXPECT_NEAR(GeocentricFromHeliocentric(2453444.41234, f.Form.GetRA(), f.Form.GetDEC()), 2453444.413481,
               2e-5);
 
@@ -240,6 +385,40 @@ TEST(ImportExport, HeliocentricAavsoDatesNeedTheCoordinates) {
     EXPECT_EQ(std::string(error.what()),
               "Soubor uvádí časy jako „EXCEL“; načíst lze jen juliánské datum (#DATE=JD nebo #DATE=HJD).");
   }
+}
+
+TEST(ImportExport, AnImportedTableReopensWithTheSameTexts) {
+  TImportFixture f;
+  f.Import("2458403.541276 12.3456\n2458403.5412 -0.5\n2458403.54127649 0.1\n");
+  const TTexts times = f.Column(1);
+  const TTexts values = f.Column(2);
+  EXPECT_EQ(times, (TTexts{"58403,5412", "58403,541276", "58403,5412765", ""}));
+  EXPECT_EQ(values, (TTexts{"-0,5", "12,3456", "0,1", ""}));
+  const std::string path = f.Dir.PathOf("night.xml");
+  f.Form.SaveProject(path);
+  EXPECT_NE(ReadBytes(path).find("<data JD=\"58403.541276\" DMAG=\"12.3456\""), std::string::npos);
+  TFormFixture again(TProtocolKind::Visual);
+  again.Form.LoadProject(path);
+  EXPECT_EQ(again.Column(1), times);
+  EXPECT_EQ(again.Column(2), values);
+}
+
+TEST(ImportExport, AnAavsoReportComesBackFromItsExport) {
+  // A report as the export writes it (a byte-order mark added by an editor
+  // on the way): star, filter and limit come back, and so does every byte.
+  const std::string report = "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=Kalvorna " KALVORNA_VERSION
+                             "\r\n#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"
+                             "V1234 Cyg,2453444.41234,12.512,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
+                             "V1234 Cyg,2453444.41500,<13.500,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
+                             "V1234 Cyg,2453444.42000,12.498,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n";
+  TImportFixture f;
+  f.Import("\xEF\xBB\xBF" + report);
+  EXPECT_EQ(f.Column(2), (TTexts{"12,512", "<13,500", "12,498", ""}));
+  f.Config.AavsoCode = "XYZ";
+  const std::string path = f.Dir.PathOf("1234cyg.txt");
+  f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
+  f.Form.ToolButton12Click();
+  EXPECT_EQ(ReadBytes(path), report);
 }
 
 TEST(ImportExport, TheImportCommandRemembersTheDirectoryAndRecalculates) {

@@ -118,20 +118,34 @@ TEST(MainFormAssistant, TheAcceptedMethodAndItsUncertaintyAreSavedWithTheMinimum
   EXPECT_EQ(again.Form.BuildProtocol().Report.Method, "");
   EXPECT_FALSE(again.Form.BuildProtocol().Report.Sigma);
 
+  // A damaged uncertainty is dropped with its method and said so, as a
+  // damaged moment is; a method this program does not know is passed over.
+  const std::vector<std::string> warned = {
+      "V souboru je uložena chybná nejistota okamžiku minima; metoda a nejistota se nepoužijí."};
   struct Case {
     const char *Name;
     std::string Attributes;
-  } damaged[] = {{"no uncertainty", " METODA=\"fit\""},
-                 {"an uncertainty that is not a number", " METODA=\"fit\" SIGMA=\"abc\""},
-                 {"a negative uncertainty", " METODA=\"fit\" SIGMA=\"-0.001\""},
-                 {"an unknown method", " METODA=\"guess\" SIGMA=\"0.001\""}};
+    std::vector<std::string> Messages;
+  } damaged[] = {{"no uncertainty", " METODA=\"fit\"", warned},
+                 {"an uncertainty that is not a number", " METODA=\"fit\" SIGMA=\"abc\"", warned},
+                 {"nan", " METODA=\"fit\" SIGMA=\"nan\"", warned},
+                 {"infinity", " METODA=\"fit\" SIGMA=\"inf\"", warned},
+                 {"zero", " METODA=\"fit\" SIGMA=\"0\"", warned},
+                 {"a negative uncertainty", " METODA=\"fit\" SIGMA=\"-0.001\"", warned},
+                 {"an uncertainty without its method", " SIGMA=\"0.001\"", warned},
+                 {"an unknown method", " METODA=\"guess\" SIGMA=\"0.001\"", {}}};
   for (const auto &c : damaged) {
     std::string text = bytes;
     const size_t at = text.find(" METODA=");
     text.replace(at, text.find("/>", at) - at, c.Attributes);
     TFormFixture other(TProtocolKind::Visual);
     other.Form.LoadProject(dir.Put("damaged.xml", text));
-    EXPECT_TRUE(other.Ui.Messages.empty()) << c.Name;
+    std::vector<std::string> messages;
+    for (const auto &m : other.Ui.Messages) {
+      messages.push_back(m.Text);
+      EXPECT_EQ(m.Type, TMsgDlgType::Warning) << c.Name;
+    }
+    EXPECT_EQ(messages, c.Messages) << c.Name;
     EXPECT_NEAR(other.Form.MinimumJD, f.Form.MinimumJD, 1e-4) << c.Name;
     EXPECT_EQ(other.Form.BuildProtocol().Report.Method, "") << c.Name;
   }

@@ -261,8 +261,8 @@ TEST(MainFormDocument, ADroppedTableIsImportedAndADroppedProjectOpened) {
   EXPECT_EQ(f.F().FileName, project);
   const std::string table = f.Put("night.txt", "2453444.40 12.50\n2453444.41 12.60\n");
   f.F().DropFile(table, true);
-  EXPECT_EQ(f.F().Grid.Cell(1, 1), "53444,4000");
-  EXPECT_EQ(f.F().Grid.Cell(1, 2), "53444,4100");
+  EXPECT_EQ(f.F().Grid.Cell(1, 1), "53444,40");
+  EXPECT_EQ(f.F().Grid.Cell(1, 2), "53444,41");
   EXPECT_TRUE(f.F().Modified);
   EXPECT_TRUE(f.F().CanUndo());
   // Elsewhere than on the table, a file is a project: this one is not.

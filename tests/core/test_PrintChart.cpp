@@ -158,10 +158,11 @@ TEST(PrintChart, TimeLabelTooCloseToTheRightEdgeIsLeftOutWithItsTick) {
 
 TEST(PrintChart, SymbolsOfTheFourMarks) {
   // Four rows at the same moment and value: every symbol is centred on the
-  // plain point's circle.
-  TChartFixture c(TProtocolKind::CCD);
-  c.Form.SetColumn(1, {"2453444.40", "2453444.40", "2453444.40", "2453444.40"});
-  c.Form.SetColumn(2, {"0,5", "<0,5", ">0,5", "0,5:"});
+  // plain point's circle. (Visual estimates: a CCD protocol leaves its
+  // limits out.)
+  TChartFixture c(TProtocolKind::Visual);
+  c.Form.SetColumn(1, {"22:00", "22:00", "22:00", "22:00"});
+  c.Form.SetColumn(3, {"5,0", "<5,0", ">5,0", "5,0:"});
   c.Form.Form.MinimumJD = 2453444.45;
   const TPrintTree chart = c.Print();
   ASSERT_EQ(chart.Ellipses.size(), 1u);
@@ -184,6 +185,19 @@ TEST(PrintChart, SymbolsOfTheFourMarks) {
       {-75, 75, 75, -75}, {75, 75, -75, -75}, // cross
   };
   EXPECT_EQ(strokes, expected);
+
+  // The same values in a CCD protocol: its limits are no measurements and
+  // only the circle and the cross are printed.
+  TChartFixture ccd(TProtocolKind::CCD);
+  ccd.Form.SetColumn(1, {"2453444.40", "2453444.40", "2453444.40", "2453444.40"});
+  ccd.Form.SetColumn(2, {"0,5", "<0,5", ">0,5", "0,5:"});
+  ccd.Form.Form.MinimumJD = 2453444.45;
+  const TPrintTree printed = ccd.Print();
+  EXPECT_EQ(printed.Ellipses.size(), 1u);
+  int symbolStrokes = 0;
+  for (const auto &l : printed.Lines)
+    symbolStrokes += l.Width == 25;
+  EXPECT_EQ(symbolStrokes, 2);
 }
 
 TEST(PrintChart, ReducedMinimumIsRepairedByPrinting) {

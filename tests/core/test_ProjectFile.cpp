@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,62 @@ TEST(ProjectFile, TheReportOfTheMinimumIsRecomputedNotRead) {
   };
   EXPECT_EQ(report(withReport.Form), report(without.Form));
   EXPECT_EQ(withReport.Form.Epocha.Text(), "963");
+}
+
+TEST(ProjectFile, ANumberThatIsNoneIsNeverWritten) {
+  // Such values come from an absurd moment of a damaged file (JD 1.7e308
+  // has no heliocentric correction); the save refuses and names the value.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  using TChange = std::function<void(TProtocol &)>;
+  struct Case {
+    TProtocolKind Kind;
+    TChange Change;
+    std::string Refused; // empty: written
+  } cases[] = {
+      {TProtocolKind::CCD, [&](TProtocol &p) { p.MinimumJD = inf; }, "okamžik minima"},
+      {TProtocolKind::CCD, [&](TProtocol &p) { p.Report.HelCorrection = nan; }, "heliocentrická korekce"},
+      {TProtocolKind::CCD, [&](TProtocol &p) { p.Report.MinimumHJD = -inf; },
+       "heliocentrický okamžik minima"},
+      {TProtocolKind::CCD, [&](TProtocol &p) { p.Report.BJDTDB = nan; }, "BJD (TDB)"},
+      {TProtocolKind::CCD,
+       [&](TProtocol &p) {
+         p.Report.Epoch = inf;
+         p.Report.OC = 0.01;
+       },
+       "epocha"},
+      {TProtocolKind::CCD,
+       [&](TProtocol &p) {
+         p.Report.Method = "fit";
+         p.Report.Sigma = nan;
+       },
+       "nejistota minima"},
+      // Values the file does not state stop nothing.
+      {TProtocolKind::CCD,
+       [&](TProtocol &p) {
+         p.Report.Heliocentric = false;
+         p.Report.HelCorrection = nan;
+       },
+       ""},
+      {TProtocolKind::Visual, [&](TProtocol &p) { p.Report.HelCorrection = nan; }, ""},
+  };
+  for (const auto &c : cases) {
+    TProtocol p = ClearedProtocol(c.Kind, TProtocol{});
+    p.Datum = Evening;
+    p.MinimumJD = 2453444.45;
+    c.Change(p);
+    if (c.Refused.empty()) {
+      EXPECT_EQ(WriteProtocol(p).find("NAN"), std::string::npos);
+      continue;
+    }
+    try {
+      WriteProtocol(p);
+      ADD_FAILURE() << c.Refused;
+    } catch (const EKalvornaError &error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Protokol nelze uložit: " + c.Refused + " není číslo. Opravte okamžik minima.");
+    }
+  }
 }
 
 TEST(ProjectFile, LoadingTheExampleFilesGivesTheExampleNightBack) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,4 +136,27 @@ TEST(Utils, DecimalNormalisersAndStripBlanks) {
   EXPECT_EQ(StripBlanks("RZ Cas"), "RZCas");
   EXPECT_EQ(StripBlanks("  V 1234\tCyg "), "V1234Cyg");
   EXPECT_EQ(StripBlanks("ščř"), "");
+}
+
+TEST(Utils, CzechCountsAgreeWithTheirNumber) {
+  struct Case {
+    long long Count;
+    const char *Text;
+  } cases[] = {{0, "0 poklesů"},
+               {1, "1 pokles"},
+               {2, "2 poklesy"},
+               {4, "4 poklesy"},
+               {5, "5 poklesů"},
+               {10, "10 poklesů"},
+               {11, "11 poklesů"},
+               {12, "12 poklesů"},
+               {21, "21 poklesů"},
+               {22, "22 poklesů"},
+               {-1, "-1 pokles"},
+               {-3, "-3 poklesy"},
+               {1000000000000LL, "1000000000000 poklesů"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(CzechCount(c.Count, "pokles", "poklesy", "poklesů"), c.Text) << c.Count;
+  // The extremes of the type have no size to overflow.
+  EXPECT_STREQ(CzechPlural(std::numeric_limits<long long>::min(), "a", "b", "c"), "c");
 }

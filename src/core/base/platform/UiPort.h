@@ -33,6 +33,14 @@ struct TFileDialogRequest {
   int FilterIndex = 1;
 };
 
+// One night of an import that holds several, as the question lists it.
+struct TNightChoice {
+  std::string Night; // "14./15. 03. 2005"
+  std::string First; // the first and last measurement, "hh:nn" UT
+  std::string Last;
+  int Count = 0;
+};
+
 class IUiPort {
 public:
   virtual ~IUiPort() = default;
@@ -53,6 +61,10 @@ public:
   // False on Cancel.
   virtual bool SelectItem(const std::string &caption, const std::string &prompt,
                           const std::vector<std::string> &items, int &index) = 0;
+  // Which night of an import to read, from a list of them with their
+  // dates, spans and counts; index in (the night offered) and out. False
+  // on Cancel.
+  virtual bool SelectNight(const std::vector<TNightChoice> &nights, int &index) = 0;
   // Shows the catalogue dialog modally over its prepared state; true on OK.
   virtual bool ShowCatalogDialog(TLoadKatDlg &dialog) = 0;
   virtual void ShowAbout() = 0;

@@ -161,3 +161,17 @@ std::string_view TrimView(std::string_view text) {
 std::string Trim(std::string_view text) {
   return std::string(TrimView(text));
 }
+
+const char *CzechPlural(long long count, const char *one, const char *few, const char *many) {
+  const unsigned long long size =
+      count < 0 ? 0ULL - static_cast<unsigned long long>(count) : static_cast<unsigned long long>(count);
+  if (size == 1)
+    return one;
+  if (size >= 2 && size <= 4)
+    return few;
+  return many;
+}
+
+std::string CzechCount(long long count, const char *one, const char *few, const char *many) {
+  return FormatInt(count) + " " + CzechPlural(count, one, few, many);
+}

@@ -39,3 +39,12 @@ std::string AsciiLowerCase(std::string_view text);
 std::string Trim(std::string_view text);
 // The same without a copy: a view into text.
 std::string_view TrimView(std::string_view text);
+
+// Czech nouns (and the verbs that go with them) agree with the number
+// before them in three forms: one for 1, one for 2 to 4, and one for 0, 5
+// and more (21 and 22 as well: "21 poklesů"). Negative counts take the form
+// of their size. Every message that states a count goes through these.
+const char *CzechPlural(long long count, const char *one, const char *few, const char *many);
+// The count and its noun: CzechCount(5, "pokles", "poklesy", "poklesů") is
+// "5 poklesů".
+std::string CzechCount(long long count, const char *one, const char *few, const char *many);

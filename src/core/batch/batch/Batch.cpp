@@ -42,9 +42,10 @@ struct TOptionSpec {
 };
 
 constexpr TOptionSpec Options[] = {
-    {"--save", 1},    {"--import", 1}, {"--star", 1},    {"--date", 1},    {"--export", 2}, {"--info", 0},
-    {"--pdf", 1},     {"--help", 0},   {"--version", 0}, {"--predict", 1}, {"--site", 1},   {"--sun-alt", 1},
-    {"--min-alt", 1}, {"--window", 1}, {"--minimum", 1}, {"--trend", 0},   {"--minima", 0}, {"--fit", 0},
+    {"--save", 1},  {"--import", 1},  {"--star", 1},    {"--date", 1},    {"--export", 2},
+    {"--info", 0},  {"--pdf", 1},     {"--help", 0},    {"--version", 0}, {"--predict", 1},
+    {"--site", 1},  {"--sun-alt", 1}, {"--min-alt", 1}, {"--window", 1},  {"--minimum", 1},
+    {"--trend", 0}, {"--minima", 0},  {"--fit", 0},     {"--night", 1},
 };
 
 // The options that belong to --predict alone.
@@ -179,6 +180,12 @@ std::string OneLine(std::string text) {
   return line;
 }
 
+// --night N beyond the nights of the file.
+std::string NightMissing(int nights, int night) {
+  return "Soubor obsahuje jen " + CzechCount(nights, "noc", "noci", "nocí") + ", noc " + FormatInt(night) +
+         " v něm není.";
+}
+
 // Runs one step of a batch job; a failure is reported against the file it
 // concerns and ends the job.
 template <typename F> bool Step(std::ostream &err, const std::string &file, F &&step) {
@@ -307,19 +314,27 @@ int RunImport(const TBatchCommand &command, const TAppPaths &paths, std::ostream
   TBatchSession session(paths, err);
   const std::string &input = command.Inputs.front();
   session.NewProtocol(TProtocolKind::CCD);
+  // The star comes first: the heliocentric times of a report are read with
+  // its coordinates.
+  if (command.HasStar && !Step(err, "", [&] { session.SetStar(command.Star); }))
+    return ExitFailure;
   session.Ui.SetSubject(input);
+  session.Ui.Night = command.Night;
   TImportReport report;
   if (!Step(err, input, [&] { report = session.State.ImportTable(input); }))
     return ExitFailure;
+  // A question nobody could answer; the batch interface said which.
   if (report.Cancelled)
     return ExitFailure;
+  if (command.Night > report.Nights) {
+    err << ErrorLine(input, NightMissing(report.Nights, command.Night)) << '\n';
+    return ExitFailure;
+  }
   session.State.Refresh();
   // The window shows this summary; a script converting a night hears it
   // too, so that lines left out are not lost without a word.
   session.Ui.MessageDlg(ImportSummary(report), TMsgDlgType::Information, TMsgDlgButtons::Ok);
   session.Ui.SetSubject("");
-  if (command.HasStar && !Step(err, "", [&] { session.SetStar(command.Star); }))
-    return ExitFailure;
   if (command.HasDate)
     session.SetEveningDate(command.Date);
   session.Ui.SetSubject(command.Output);
@@ -427,6 +442,8 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
   const std::string_view job = jobs.empty() ? std::string_view() : jobs.front();
   if (job != "--import" && given.contains("--date"))
     return UsageError("volba --date patří jen k volbě --import");
+  if (job != "--import" && given.contains("--night"))
+    return UsageError("volba --night patří jen k volbě --import");
   if (job != "--import" && job != "--predict" && job != "--minima" && given.contains("--star"))
     return UsageError("volba --star patří jen k volbám --import, --predict a --minima");
   if (job != "--minima" && given.contains("--fit"))
@@ -522,6 +539,11 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
         return UsageError(DateError(text));
       command.HasDate = true;
     }
+    if (given.contains("--night")) {
+      const std::string &text = given["--night"].front();
+      if (!AllDigits(text) || !TryStrToInt(text, command.Night) || command.Night < 1)
+        return UsageError("neplatné číslo noci " + Quoted(text) + " (očekává se 1, 2, ...)");
+    }
     return command;
   }
 
@@ -568,6 +590,8 @@ std::string UsageText() {
          "  --star NÁZEV                         (s --import) hvězda; její údaje se doplní z katalogu;\n"
          "                                       (s --predict) jen minima této hvězdy\n"
          "  --date RRRR-MM-DD                    (s --import) datum večera; jinak podle prvního měření\n"
+         "  --night N                            (s --import) N-tá noc souboru s měřeními z více nocí;\n"
+         "                                       bez ní se načte první noc s varováním\n"
          "  --export N VÝSTUP.txt PROJEKT.xml    tabulka CCD protokolu ve formátu exportu N "
          "(1 Dravenna, 2 čárka, 3 tečka, 4 AAVSO)\n"
          "  --info PROJEKT.xml...                vypíše údaje závěru protokolů (hvězda, noc, minimum)\n"
@@ -662,6 +686,34 @@ TDateTime TBatchUi::Today() {
   if (!local)
     return EncodeDate(2000, 1, 1);
   return EncodeDate(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday);
+}
+
+bool TBatchUi::SelectItem(const std::string &, const std::string &prompt,
+                          const std::vector<std::string> &items, int &) {
+  std::string text = prompt;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? " " : "; ") + items[i];
+  MessageDlg(text + ". Dávkový režim vybrat nemůže, nic nebylo načteno.", TMsgDlgType::Error,
+             TMsgDlgButtons::Ok);
+  return false;
+}
+
+bool TBatchUi::SelectNight(const std::vector<TNightChoice> &nights, int &index) {
+  const int count = static_cast<int>(nights.size());
+  if (Night > count) {
+    MessageDlg(NightMissing(count, Night), TMsgDlgType::Error, TMsgDlgButtons::Ok);
+    return false;
+  }
+  if (Night >= 1) {
+    index = Night - 1;
+    return true;
+  }
+  index = 0;
+  MessageDlg("Soubor obsahuje " + CzechCount(count, "noc", "noci", "nocí") + "; načtena je první, " +
+                 nights[0].Night + " (" + CzechCount(nights[0].Count, "měření", "měření", "měření") +
+                 "). Jinou noc vyberte volbou --night N (1 až " + FormatInt(count) + ").",
+             TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+  return true;
 }
 
 // -------------------------------------------------------- TBatchSession ---

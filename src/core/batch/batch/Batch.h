@@ -25,7 +25,7 @@ enum class TBatchMode {
   Help,    // --help
   Version, // --version
   Save,    // --save OUT.xml IN.xml
-  Import,  // --import IN.txt [--star NAME] [--date YYYY-MM-DD] --save OUT.xml
+  Import,  // --import IN.txt [--star NAME] [--date YYYY-MM-DD] [--night N] --save OUT.xml
   Export,  // --export N OUT.txt IN.xml
   Info,    // --info IN.xml...
   Pdf,     // --pdf OUT.pdf IN.xml
@@ -52,6 +52,8 @@ struct TBatchCommand {
   // Predict: the evening of the night.
   bool HasDate = false;
   TDateTime Date = 0;
+  // Import: the night given by --night (from 1), 0 when none was.
+  int Night = 0;
   // Predict: the site and the limits.
   TSite Site;
   TPredictionOptions Prediction;
@@ -87,6 +89,8 @@ public:
 
   // The file a run is working on; messages name it after their kind.
   void SetSubject(const std::string &file) { Subject = file; }
+  // The night of an import that --night chose, from 1; 0 when it chose none.
+  int Night = 0;
 
   TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   void BeginBusyCursor() override {}
@@ -94,10 +98,11 @@ public:
   void SetDragCursor(bool) override {}
   bool EnterQuery(const std::string &, std::string &) override { return false; }
   bool SelectType(int &) override { return false; }
-  bool SelectItem(const std::string &, const std::string &, const std::vector<std::string> &,
-                  int &) override {
-    return false;
-  }
+  // Nobody can choose: the question and its items are written as an error.
+  bool SelectItem(const std::string &caption, const std::string &prompt,
+                  const std::vector<std::string> &items, int &index) override;
+  // The night Night names, or the first one with a warning that names it.
+  bool SelectNight(const std::vector<TNightChoice> &nights, int &index) override;
   bool ShowCatalogDialog(TLoadKatDlg &) override { return false; }
   void ShowAbout() override {}
   void ShowPreview(TFormular &) override {}

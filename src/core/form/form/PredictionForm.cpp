@@ -116,7 +116,8 @@ void TPredictionForm::Compute() {
       throw EKalvornaError("Konec období je před jeho začátkem.");
     const double nights = FSeasonTo - FSeasonFrom + 1;
     if (nights > MaxSeasonNights)
-      throw EKalvornaError("Období může mít nejvýše " + FormatInt(MaxSeasonNights) + " nocí.");
+      throw EKalvornaError("Období může mít nejvýše " + CzechCount(MaxSeasonNights, "noc", "noci", "nocí") +
+                           ".");
     if (Trim(SeasonStar).empty())
       throw EKalvornaError("Zadejte hvězdu, jejíž minima se mají vypsat za celé období.");
     const size_t star = catalog.Find(SeasonStar);
@@ -124,19 +125,21 @@ void TPredictionForm::Compute() {
       throw EKalvornaError("Hvězda „" + Trim(SeasonStar) +
                            "“ v katalogu není nebo nemá základní minimum a periodu.");
     FRows = PredictSeason(catalog, star, FSite, FSeasonFrom, FSeasonTo, FOptions);
-    FStatus = catalog.Stars()[star].Name + ", " + FormatInt(static_cast<long long>(nights)) + " nocí od " +
+    FStatus = catalog.Stars()[star].Name + ", " +
+              CzechCount(static_cast<long long>(nights), "noc", "noci", "nocí") + " od " +
               FormatDateTime("d. m. yyyy", FSeasonFrom) + ": " +
-              FormatInt(static_cast<long long>(FRows.size())) + " minim.";
+              CzechCount(static_cast<long long>(FRows.size()), "minimum", "minima", "minim") + ".";
     return;
   }
   const TNightSky sky = TNightSky::ForEvening(FSite, DateTimeToJD(FEvening));
   const std::vector<size_t> stars = catalog.Matching(FOptions.Filter);
   FRows = PredictNight(catalog, stars, sky, FEvening, FOptions);
-  FStatus = "Noc " + NightDateText(FEvening) + ": " + FormatInt(static_cast<long long>(FRows.size())) +
-            " minim u " + FormatInt(static_cast<long long>(stars.size())) + " hvězd";
-  if (catalog.Skipped() > 0)
-    FStatus += " (" + FormatInt(static_cast<long long>(catalog.Skipped())) +
-               " hvězd katalogu nemá základní minimum a periodu)";
+  FStatus = "Noc " + NightDateText(FEvening) + ": " +
+            CzechCount(static_cast<long long>(FRows.size()), "minimum", "minima", "minim") + " u " +
+            CzechCount(static_cast<long long>(stars.size()), "hvězdy", "hvězd", "hvězd");
+  if (const auto skipped = static_cast<long long>(catalog.Skipped()); skipped > 0)
+    FStatus += " (" + CzechCount(skipped, "hvězda", "hvězdy", "hvězd") + " katalogu " +
+               CzechPlural(skipped, "nemá", "nemají", "nemá") + " základní minimum a periodu)";
   FStatus += ".";
   if (sky.DarkSpans(FOptions.SunAltitude).empty())
     FStatus += " Slunce v tuto noc neklesne pod " + SunAltitudeText(FOptions.SunAltitude) + ".";

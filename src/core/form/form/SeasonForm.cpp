@@ -254,8 +254,9 @@ void TSeasonForm::Sort(TSeasonColumn column, bool descending) {
 }
 
 std::string TSeasonForm::StatusText() const {
-  std::string text = FormatInt(static_cast<long long>(FResult.Minima.size())) + " minim z " +
-                     FormatInt(static_cast<long long>(FResult.Files)) + " souborů";
+  std::string text = CzechCount(static_cast<long long>(FResult.Minima.size()), "minimum", "minima", "minim") +
+                     " z " +
+                     CzechCount(static_cast<long long>(FResult.Files), "souboru", "souborů", "souborů");
   if (!FResult.Errors.empty())
     text += "; nelze přečíst: " + FormatInt(static_cast<long long>(FResult.Errors.size()));
   if (FResult.Cancelled)

@@ -202,10 +202,17 @@ std::string AavsoExtendedFile(const TProtocol &protocol, const std::string &obse
     TMagnitudeMark mark = mmNone;
     if (!ReadCcdTime(row.Time, jd) || !ReadMarkedValue(row.Value, value, mark))
       continue;
+    // The format knows fainter-than limits ("<13.5") but no brighter-than
+    // ones; such a value is not a measurement to report as one.
+    if (mark == mmBrighter)
+      continue;
+    std::string magnitude = PointNumber(value, 3);
+    if (mark == mmFainter)
+      magnitude.insert(0, 1, '<');
     const std::string note = Trim(AavsoField(row.Note));
     // NAME, DATE, MAG, MERR, FILT, TRANS, MTYPE, CNAME, CMAG, KNAME, KMAG,
     // AIRMASS, GROUP, CHART, NOTES
-    out += name + "," + PointNumber(jd, 5) + "," + PointNumber(value, 3) + ",na," + filter +
+    out += name + "," + PointNumber(jd, 5) + "," + magnitude + ",na," + filter +
            ",NO,DIF,na,na,na,na,na,na,na," + (note.empty() ? std::string("na") : note) + "\r\n";
   }
   return out;

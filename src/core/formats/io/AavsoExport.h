@@ -10,8 +10,9 @@
 // measurement. The file is plain ASCII with CR LF line ends.
 
 // The whole file for the rows of a CCD protocol whose time and magnitude
-// both read; the mark of a magnitude is not part of the format. The
-// observer's code (the configuration keeps it) goes into the header.
+// both read: a fainter-than value keeps its "<", a brighter-than one (which
+// the format cannot state) is left out, and an uncertain one loses its ":".
+// The observer's code (the configuration keeps it) goes into the header.
 std::string AavsoExtendedFile(const TProtocol &protocol, const std::string &observerCode);
 
 // The table of a CCD protocol in one of the plain layouts: 1 the fraction

@@ -63,7 +63,7 @@ std::string Shown(std::string_view field) {
 } // namespace
 
 bool IsAavsoExtended(std::string_view bytes) {
-  for (const std::string &line : SplitLines(bytes)) {
+  for (const std::string &line : SplitLines(WithoutByteOrderMark(bytes))) {
     std::string key, value;
     if (Parameter(line, key, value) && key == "TYPE")
       return AsciiUpperCase(value) == "EXTENDED";
@@ -79,7 +79,7 @@ TAavsoFile ReadAavsoExtended(std::string_view bytes, TImportReport &report) {
   char delimiter = ',';
   bool heliocentric = false;
   int number = 0;
-  for (const std::string &line : SplitLines(bytes)) {
+  for (const std::string &line : SplitLines(WithoutByteOrderMark(bytes))) {
     ++number;
     std::string key, value;
     if (Parameter(line, key, value)) {
@@ -115,8 +115,10 @@ TAavsoFile ReadAavsoExtended(std::string_view bytes, TImportReport &report) {
       o.Fainter = true;
       magnitude.erase(0, 1);
     }
-    if (!PointNumber(fields[1], o.Date) || !(o.Date > 0)) {
-      report.Skip(number, "datum " + Shown(fields[1]) + " není juliánské datum");
+    double date = 0.0;
+    if (!PointNumber(fields[1], date) || !ImportedJD(date, o.Date)) {
+      report.Skip(number, "datum " + Shown(fields[1]) +
+                              " není juliánské datum mezi 2 000 000 a 2 600 000 ani jeho zkrácený tvar");
       continue;
     }
     if (!PointNumber(magnitude, o.Magnitude)) {
@@ -127,8 +129,8 @@ TAavsoFile ReadAavsoExtended(std::string_view bytes, TImportReport &report) {
       report.Skip(number, "jasnost " + Shown(fields[2]) + " leží mimo rozsah −99 až 99");
       continue;
     }
-    if (o.Date < ReducedJDLimit)
-      o.Date += ReducedJDOffset;
+    o.DateDecimals = DecimalsOf(fields[1], MostJDDecimals);
+    o.MagnitudeDecimals = DecimalsOf(magnitude, MostMagnitudeDecimals);
     // Names are compared without regard to letter case, as the format asks.
     const std::string star = AsciiUpperCase(o.Star);
     TAavsoSeries *series = nullptr;
@@ -145,7 +147,9 @@ TAavsoFile ReadAavsoExtended(std::string_view bytes, TImportReport &report) {
 }
 
 std::string SeriesCaption(const TAavsoSeries &series) {
-  return series.Star + ", filtr " + series.Filter + " (" + FormatInt(series.Count) + " měření)";
+  const std::string star = series.Star.empty() ? std::string("hvězda bez jména") : series.Star;
+  const std::string filter = series.Filter.empty() ? std::string("bez filtru") : "filtr " + series.Filter;
+  return star + ", " + filter + " (" + CzechCount(series.Count, "měření", "měření", "měření") + ")";
 }
 
 double GeocentricFromHeliocentric(double hjd, double raHours, double decDegrees) {

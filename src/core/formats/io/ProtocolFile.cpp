@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,8 @@ constexpr double LowestMinimumJD = 30000.0;
 constexpr double FallbackMinimumJD = 2452000.5;
 
 const char *const BadMinimumWarning = "V souboru je uložen chybný okamžik minima.";
+const char *const BadSigmaWarning =
+    "V souboru je uložena chybná nejistota okamžiku minima; metoda a nejistota se nepoužijí.";
 
 std::string FileNamed(const std::string &fileName) {
   return fileName.empty() ? std::string("Soubor") : "Soubor \"" + fileName + "\"";
@@ -363,12 +366,15 @@ private:
   void ReadMinimum(const TAttrList &attributes) {
     TProtocol &p = FResult.Protocol;
     // The method and uncertainty of an assisted moment go together; a
-    // damaged uncertainty drops both rather than showing a wrong value.
+    // damaged uncertainty (not a number, 0, negative, or one of the pair
+    // missing) drops both rather than showing a wrong value, and says so.
     const double sigma = AttrNumber(attributes, "SIGMA");
     const std::string method = GetAttrStr(attributes, "METODA", "");
     if (!method.empty() && std::isfinite(sigma) && sigma > 0) {
       p.Report.Method = method;
       p.Report.Sigma = sigma;
+    } else if (!method.empty() || HasAttr(attributes, "SIGMA")) {
+      FResult.Warnings.push_back(BadSigmaWarning);
     }
     try {
       if (HasAttr(attributes, "JD")) {
@@ -431,6 +437,28 @@ TProtocolReadResult ReadProtocol(std::string_view bytes, const TProtocol &previo
 }
 
 std::string WriteProtocol(const TProtocol &protocol) {
+  // A file never states a number that is none: "NAN" or "INF" would pass
+  // for a damaged file in this program and in older readers. Such a value
+  // comes only from an absurd moment of minimum, which the user can correct.
+  const TMinimumReportData &report = protocol.Report;
+  const bool reported = protocol.Kind == TProtocolKind::CCD || HasCatalogueValues(protocol);
+  const auto written = [reported](bool shown, std::optional<double> value) {
+    return reported && shown ? value : std::nullopt;
+  };
+  const struct {
+    const char *Name;
+    std::optional<double> Value;
+  } numbers[] = {{"okamžik minima", protocol.MinimumJD},
+                 {"heliocentrická korekce", written(report.Heliocentric, report.HelCorrection)},
+                 {"heliocentrický okamžik minima", written(report.Heliocentric, report.MinimumHJD)},
+                 {"BJD (TDB)", written(true, report.BJDTDB)},
+                 {"epocha", written(true, report.Epoch)},
+                 {"O−C", written(true, report.OC)},
+                 {"nejistota minima", report.Method.empty() ? std::nullopt : report.Sigma}};
+  for (const auto &number : numbers)
+    if (number.Value && !std::isfinite(*number.Value))
+      throw EKalvornaError(std::string("Protokol nelze uložit: ") + number.Name +
+                           " není číslo. Opravte okamžik minima.");
   std::string out;
   WriteXmlHeader(out);
   WriteStartTag(out, "PROTOKOL");

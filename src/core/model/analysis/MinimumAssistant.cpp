@@ -3,6 +3,7 @@
 #include "astro/juldat.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"
+#include "util/Utils.h"
 
 #include <algorithm>
 #include <array>
@@ -1425,7 +1426,9 @@ TMinimumAssistantResult FindMinimum(const std::vector<TLightPoint> &points,
       }
   result.Eclipses = prepared.Dip.Eclipses;
   if (!prepared.Error && prepared.Dip.Eclipses > 1)
-    result.EclipseNote = "V noci jsou " + FormatFloat(prepared.Dip.Eclipses, 0) + " poklesy; určen " +
+    result.EclipseNote = std::string("V noci ") + CzechPlural(prepared.Dip.Eclipses, "je", "jsou", "je") +
+                         " " + CzechCount(prepared.Dip.Eclipses, "pokles", "poklesy", "poklesů") +
+                         "; určen " +
                          (prepared.Dip.ByLine ? "ten, na kterém leží čára minima." : "nejhlubší.");
   Recommend(result);
   return result;

@@ -75,20 +75,32 @@ TChartAxis MakeChartAxis(double min, double max, double minSpan, std::span<const
   return axis;
 }
 
-TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells) {
+TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells,
+                              bool drawsLimits) {
   TChartData data;
   const TStringGrid &grid = form.Grid;
   const int rows = grid.RowCount();
   data.Points.reserve(static_cast<std::size_t>(std::max(rows - 1, 0)));
+  bool firstPending = false;
   for (int row = 1; row < rows; ++row) {
     TChartPoint p;
     if (!formular.GetMagnitude(row, p.Value, p.Mark) || !std::isfinite(p.Value))
       continue;
+    if (!drawsLimits && (p.Mark == mmFainter || p.Mark == mmBrighter)) {
+      // A limit's value would stretch the value axis to where no
+      // measurement lies.
+      firstPending = firstPending || row == 1;
+      continue;
+    }
     if (row == 1)
       data.FirstValue = p.Value;
     if (!formular.GetTime(row, p.Time) || !std::isfinite(p.Time))
       continue;
     p.Counts = !requireCells || (!grid.Cell(1, row).empty() && !grid.Cell(2, row).empty());
+    if (firstPending && p.Counts) {
+      data.FirstValue = p.Value;
+      firstPending = false;
+    }
     data.Points.push_back(p);
   }
   return data;

@@ -92,8 +92,10 @@ struct TChartData {
 };
 
 // Reads every row of Grid once. Rows whose time or value cannot be read,
-// or is not a finite number, are left out.
-TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells);
+// or is not a finite number, are left out, and limits ("<", ">") unless
+// drawsLimits; a limit in row 1 then leaves FirstValue to the first point.
+TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells,
+                              bool drawsLimits);
 
 // Pixel and layout coordinates are clamped far outside anything drawn (a
 // million pixels or ten metres of paper), so symbols around them can be

@@ -377,8 +377,8 @@ TImportReport TFormState::ImportTable(const std::string &fileName) {
   TImportReport report = Formular->ImportFile(fileName);
   if (report.Cancelled)
     return report;
-  // The file's order need not be the order of time.
-  SortGridByTime();
+  // The import sorts its rows by time itself, keeping the file's order of
+  // equal moments, which a sort of the table would not.
   Formular->RecalculateAll();
   return report;
 }

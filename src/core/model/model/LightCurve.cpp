@@ -39,7 +39,7 @@ void DrawSymbol(IChartCanvas &canvas, TMagnitudeMark mark, int x, int y) {
 
 void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &canvas,
                      const TLightCurveKind &kind) {
-  const TChartData data = CollectChartPoints(formular, form, kind.RangeNeedsCells);
+  const TChartData data = CollectChartPoints(formular, form, kind.RangeNeedsCells, kind.DrawsLimits);
   const double minimum = form.MinimumJD;
 
   // The time range takes every point and its mirror, so it is symmetric

@@ -23,10 +23,14 @@ struct TLightCurveKind {
   int MinimumLineBottomInset = 16;
   // A CCD row widens the ranges only when both its cells hold text.
   bool RangeNeedsCells = false;
+  // Visual limits ("<" and ">" estimates) are drawn as such; a CCD limit
+  // (an AAVSO fainter-than value) is no measurement of the curve and is
+  // left out, also from the ranges.
+  bool DrawsLimits = true;
 };
 
-inline constexpr TLightCurveKind VisualLightCurve{true, VisualTimeSteps, 0.125, 10, 8.0, 24, 16, false};
-inline constexpr TLightCurveKind CCDLightCurve{false, CCDTimeSteps, 1.0 / 12, 8, 0.3, 32, 24, true};
+inline constexpr TLightCurveKind VisualLightCurve{true, VisualTimeSteps, 0.125, 10, 8.0, 24, 16, false, true};
+inline constexpr TLightCurveKind CCDLightCurve{false, CCDTimeSteps, 1.0 / 12, 8, 0.3, 32, 24, true, false};
 
 // The chart page: each point in black at its time and in red at its time
 // mirrored about the minimum, with the minimum line and its label.

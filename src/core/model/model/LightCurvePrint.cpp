@@ -56,7 +56,7 @@ void PrintLightCurve(TFormular &formular, TFormState &form, TPrintEngine &engine
   form.MinimumJD = RepairedMinimumJD(form);
   const double minimum = form.MinimumJD;
 
-  const TChartData data = CollectChartPoints(formular, form, false);
+  const TChartData data = CollectChartPoints(formular, form, false, kind.DrawsLimits);
   double tmin = minimum;
   double tmax = minimum;
   double vmin = data.FirstValue;

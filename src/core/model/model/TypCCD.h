@@ -24,7 +24,9 @@ public:
   void GridCellSelected(int col, int row) override;
   void PaintChart(IChartCanvas &canvas) override;
   // Tables of times and magnitudes, and AAVSO Extended Format reports (the
-  // user chooses the star and filter when the report holds several).
+  // user chooses the star and filter when the report holds several, and the
+  // night when the measurements span several). The rows come sorted by
+  // time, with the decimals the file gives.
   TImportReport ImportFile(const std::string &fileName) override;
   void RecalculateAll() override;
   void RowChanged(int row) override;
@@ -47,8 +49,10 @@ private:
     double Period = 0.0;
   };
   TPhaseElements PhaseElements();
-  // The observations of one series of a report, as reduced geocentric JDs.
+  // The observations of one series of a report, as geocentric JDs.
   std::vector<TImportedRow> AavsoRows(const TAavsoFile &file, const TAavsoSeries &series);
+  // The star and filter of an imported report into the header.
+  void TakeSeriesNames(const TAavsoSeries &series, TImportReport &report);
   void RowChangedWith(int row, const TPhaseElements &elements);
   void PrintHeaderBlock(TPrintEngine &engine);
   void PrintMinimumBlock(TPrintEngine &engine);

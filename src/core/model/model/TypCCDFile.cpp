@@ -4,28 +4,46 @@
 #include "io/AavsoExport.h"
 #include "io/AavsoImport.h"
 #include "model/FormState.h"
+#include "util/CodePage.h"
+#include "util/DateTime.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+namespace {
+
+// "RZ CAS" and "RZ Cas" name the same star; blanks between words do not count.
+bool SameName(const std::string &a, const std::string &b) {
+  return AsciiUpperCase(StripBlanks(a)) == AsciiUpperCase(StripBlanks(b));
+}
+
+std::string ClockUT(double jd) {
+  return FormatDateTime("hh:nn", JDToDateTime(jd));
+}
+
+} // namespace
+
 TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   // The file is read whole and understood before the table is touched, so
-  // a file that cannot be read or holds no measurement leaves the table as
-  // it was.
-  const std::string bytes = ReadFileBytes(fileName);
+  // a file that cannot be read, holds no measurement or whose questions are
+  // cancelled leaves the table as it was.
+  const std::string bytes = ImportText(ReadFileBytes(fileName));
   TImportReport report;
   std::vector<TImportedRow> rows;
+  TAavsoFile file;
+  const TAavsoSeries *series = nullptr;
   if (IsAavsoExtended(bytes)) {
-    const TAavsoFile file = ReadAavsoExtended(bytes, report);
+    file = ReadAavsoExtended(bytes, report);
     int chosen = 0;
     if (file.Series.size() > 1) {
       std::vector<std::string> captions;
-      for (const TAavsoSeries &series : file.Series)
-        captions.push_back(SeriesCaption(series));
+      for (const TAavsoSeries &s : file.Series)
+        captions.push_back(SeriesCaption(s));
       if (!Form.Ui.SelectItem("Načíst pozorování ze souboru...",
                               "Soubor obsahuje měření více hvězd nebo filtrů. Vyberte, která se mají načíst:",
                               captions, chosen) ||
@@ -34,8 +52,10 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
         return report;
       }
     }
-    if (!file.Series.empty())
-      rows = AavsoRows(file, file.Series[static_cast<size_t>(chosen)]);
+    if (!file.Series.empty()) {
+      series = &file.Series[static_cast<size_t>(chosen)];
+      rows = AavsoRows(file, *series);
+    }
   } else {
     rows = ReadImportTable(bytes, report);
   }
@@ -43,28 +63,84 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   if (rows.empty())
     throw EKalvornaError(NothingImportedMessage(report));
 
+  // The table is sorted here, stably: measurements of one moment keep the
+  // order the file gives them.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TImportedRow &a, const TImportedRow &b) { return a.JD < b.JD; });
+  // A protocol is one night. A file of a whole season (or of a satellite's
+  // weeks) would spread its chart over all of them, so one night is chosen.
+  const std::vector<TImportNight> nights = ImportNights(rows);
+  int chosenNight = 0;
+  if (nights.size() > 1) {
+    std::vector<TNightChoice> choices;
+    for (const TImportNight &night : nights)
+      choices.push_back({NightDateText(night.Evening), ClockUT(rows[night.Begin].JD),
+                         ClockUT(rows[night.End - 1].JD), static_cast<int>(night.Count())});
+    if (!Form.Ui.SelectNight(choices, chosenNight) || chosenNight < 0 ||
+        chosenNight >= static_cast<int>(nights.size())) {
+      report.Cancelled = true;
+      return report;
+    }
+  }
+  const TImportNight &night = nights[static_cast<size_t>(chosenNight)];
+  report.Nights = static_cast<int>(nights.size());
+  report.Evening = night.Evening;
+  report.Read = static_cast<int>(night.Count());
+  report.OtherNightsRead = static_cast<int>(rows.size() - night.Count());
+  // The evening date cannot hold every night a Julian Date can name; the
+  // night is not moved to another date without a word.
+  const TDatePicker &datum = Form.Datum;
+  if (night.Evening < datum.MinDate || night.Evening > datum.MaxDate)
+    throw EKalvornaError("Měření jsou z noci " + NightDateText(night.Evening) +
+                         ", datum protokolu může ležet jen mezi " +
+                         FormatDateTime("d. m. yyyy", datum.MinDate) + " a " +
+                         FormatDateTime("d. m. yyyy", datum.MaxDate) + ". Tabulka zůstala beze změny.");
+
   ClearTable();
   TStringGrid &grid = Form.Grid;
-  grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+  grid.SetRowCount(static_cast<int>(night.Count()) + 1);
   int row = 1;
-  for (const TImportedRow &r : rows) {
+  const TImportedRow *first = &rows[night.Begin];
+  for (size_t i = night.Begin; i < night.End; ++i) {
+    const TImportedRow &r = rows[i];
     grid.SetCell(0, row, FormatInt(row));
-    grid.SetCell(1, row, FormatFloat(r.JD, 4));
-    std::string magnitude = r.Fainter ? std::string("<") : std::string();
-    magnitude.append(FormatFloat(r.Magnitude, 3));
-    grid.SetCell(2, row, magnitude);
+    grid.SetCell(1, row, ImportedTimeText(r));
+    grid.SetCell(2, row, ImportedMagnitudeText(r));
     grid.SetCell(3, row, "");
     grid.SetCell(4, row, "");
+    report.Limits += r.Fainter;
+    if (r.Line < first->Line)
+      first = &r;
     ++row;
   }
-  // The first measurement names the night: a moment before noon UT belongs
-  // to the evening before.
-  const double first = rows.front().JD;
-  const double fullJD = first + ReducedJDOffset;
-  const TDateTime t = JDToDateTime(fullJD);
-  Form.Datum.SetDate(Frac(first) >= 0.5 ? DateOf(t) - 1 : DateOf(t));
-  Form.MinimumJD = fullJD;
+  // The night's first line in the file names the evening and where the
+  // minimum line starts.
+  Form.Datum.SetDate(night.Evening);
+  Form.MinimumJD = first->JD;
+  if (series)
+    TakeSeriesNames(*series, report);
   return report;
+}
+
+void TFormularCCD::TakeSeriesNames(const TAavsoSeries &series, TImportReport &report) {
+  // The report names its star and filter; an empty header takes them, a
+  // header that says otherwise keeps its own and the summary says so.
+  const std::string star = ValidUtf8(Trim(series.Star));
+  if (star.empty())
+    report.Notes.push_back("Soubor neuvádí jméno hvězdy.");
+  else if (Trim(Form.Hvezda.Text()).empty())
+    Form.Hvezda.SetText(star);
+  else if (!SameName(star, Form.Hvezda.Text()))
+    report.Notes.push_back("Soubor je o hvězdě " + star + ", protokol zůstává o hvězdě " +
+                           Trim(Form.Hvezda.Text()) + ".");
+  const std::string filter = ValidUtf8(Trim(series.Filter));
+  if (filter.empty())
+    return;
+  if (Trim(Form.Filtr.Text()).empty())
+    Form.Filtr.SetText(filter);
+  else if (!SameName(filter, Form.Filtr.Text()))
+    report.Notes.push_back("Soubor uvádí filtr " + filter + ", v protokolu zůstává " +
+                           Trim(Form.Filtr.Text()) + ".");
 }
 
 std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const TAavsoSeries &series) {
@@ -82,7 +158,7 @@ std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const 
                              "hvězdy (rektascenzi a deklinaci) nebo je načtěte z katalogu.");
       jd = GeocentricFromHeliocentric(jd, Form.GetRA(), Form.GetDEC());
     }
-    rows.push_back({jd - ReducedJDOffset, o.Magnitude, o.Fainter});
+    rows.push_back({jd, o.Magnitude, o.Fainter, o.DateDecimals, o.MagnitudeDecimals, o.Line});
   }
   return rows;
 }
