@@ -573,9 +573,10 @@ TEST(PredictionForm, CalendarHasOneEventPerMinimumOverItsEclipse) {
     const double half = star.Duration ? *star.Duration / 2 : 0.5 / 24;
     EXPECT_EQ(e["DTSTART"], calendarTime(m.JD - half)) << star.Name;
     EXPECT_EQ(e["DTEND"], calendarTime(m.JD + half)) << star.Name;
-    EXPECT_NE(
-        e["DESCRIPTION"].find(FormatDateTime("hh:nn", JDToDateTime(std::round(m.JD * 1440) / 1440)) + " UT"),
-        std::string::npos);
+    EXPECT_TRUE(e["DESCRIPTION"].starts_with(
+        std::string(m.Secondary ? "Sekundární" : "Primární") + " minimum v " +
+        FormatDateTime("hh:nn", JDToDateTime(std::round(m.JD * 1440) / 1440)) + " UT (JD "))
+        << e["DESCRIPTION"];
   }
   EXPECT_EQ(uids.size(), events.size());
   // Text values escape their commas and line breaks.
@@ -584,7 +585,8 @@ TEST(PredictionForm, CalendarHasOneEventPerMinimumOverItsEclipse) {
     ++agPrimary;
   ASSERT_LT(agPrimary, p.RowCount());
   const auto &ag = events[agPrimary];
-  EXPECT_NE(ag.at("DESCRIPTION").find("\\, v minimu (0.2) R\\, zákryt trvá 4.80 h"), std::string::npos)
+  EXPECT_NE(ag.at("DESCRIPTION").find("Jasnost v maximu 8\\,9\\, v minimu (0\\,2) R\\, zákryt trvá 4\\,80 h"),
+            std::string::npos)
       << ag.at("DESCRIPTION");
   EXPECT_NE(ag.at("DESCRIPTION").find(".\\nMěsíc "), std::string::npos);
 

@@ -140,16 +140,23 @@ std::string TPredictionForm::ICalendarText() const {
         uid += c;
     uid += "-" + epoch + "@kalvorna";
 
-    std::string description = "Minimum " + std::string(m.Secondary ? "sekundární" : "primární") + " " +
-                              FormatDateTime("hh:nn", MinuteOf(m.JD)) + " UT, JD " + Point(m.JD, 5) +
-                              ", epocha " + epoch + ".\n";
+    // Read by the observer: numbers with the decimal separator in force.
+    const auto decimal = [](double value, int decimals) {
+      return std::isfinite(value) ? FormatFloat(value, decimals) : std::string("–");
+    };
+    const auto side = [](const std::string &text) {
+      return text.empty() ? std::string("–") : ToLocalDecimal(text);
+    };
+    std::string description = std::string(m.Secondary ? "Sekundární" : "Primární") + " minimum v " +
+                              FormatDateTime("hh:nn", MinuteOf(m.JD)) + " UT (JD " + decimal(m.JD, 5) +
+                              "), epocha " + ToLocalDecimal(epoch) + ".\n";
     description += "Výška " + FormatInt(std::llround(m.Altitude)) + "°, azimut " +
                    FormatInt(std::llround(m.Azimuth) % 360) + "° " + CompassPoint(m.Azimuth) +
-                   ", vzduchová hmota " + (std::isfinite(m.Airmass) ? Point(m.Airmass, 2) : "–") + ".\n";
-    description += "Jasnost v maximu " + (star.MaxText().empty() ? "–" : star.MaxText()) + ", v minimu " +
-                   (star.MinText(m.Secondary).empty() ? "–" : star.MinText(m.Secondary));
+                   ", vzduchová hmota " + decimal(m.Airmass, 2) + ".\n";
+    description +=
+        "Jasnost v maximu " + side(star.MaxText()) + ", v minimu " + side(star.MinText(m.Secondary));
     if (star.Duration)
-      description += ", zákryt trvá " + Point(*star.Duration * 24.0, 2) + " h (" +
+      description += ", zákryt trvá " + decimal(*star.Duration * 24.0, 2) + " h (" +
                      FormatDateTime("hh:nn", MinuteOf(m.EclipseBegin)) + "–" +
                      FormatDateTime("hh:nn", MinuteOf(m.EclipseEnd)) + " UT)";
     description += ".\nMěsíc " + FormatInt(std::llround(m.MoonIlluminated * 100.0)) + " % " +
