@@ -457,6 +457,22 @@ TEST(PredictionForm, LimitsWithoutTheSideFileSaySo) {
   EXPECT_NE(p.StatusText().find("Katalog nemá údaje o jasnosti (soubor gcvs-eb-extra.tsv)"),
             std::string::npos)
       << p.StatusText();
+
+  // The season of one star whose values the side file lacks.
+  TPlanFixture plan;
+  TPredictionForm &q = *plan.Prediction;
+  q.Season = true;
+  q.SeasonStar = "AI Tst";
+  q.SeasonTo = q.SeasonFrom + 2;
+  q.Compute();
+  EXPECT_GT(q.RowCount(), 0u);
+  EXPECT_EQ(q.StatusText().find("neuvádí"), std::string::npos);
+  q.Options.MinDepth = 0.1;
+  q.Compute();
+  EXPECT_EQ(q.RowCount(), 0u);
+  EXPECT_NE(q.StatusText().find("Katalog u této hvězdy neuvádí jasnost v maximu nebo hloubku minima"),
+            std::string::npos)
+      << q.StatusText();
 }
 
 TEST(PredictionForm, SortsByMagnitudesAndDurationWithTheUnknownLast) {

@@ -175,6 +175,13 @@ void TPredictionForm::Compute() {
     FStatus = catalog.Stars()[star].Name + ", " + FormatInt(static_cast<long long>(nights)) + " nocí od " +
               FormatDateTime("d. m. yyyy", FSeasonFrom) + ": " +
               FormatInt(static_cast<long long>(FRows.size())) + " minim.";
+    // An empty list for want of data must not look like a star without
+    // minima in those nights.
+    const TPredictionStar &chosen = catalog.Stars()[star];
+    if ((FOptions.MaxMagnitude && !chosen.MaxMagnitude) ||
+        (FOptions.MinDepth && !chosen.Depth[0] && !chosen.Depth[1]))
+      FStatus += " Katalog u této hvězdy neuvádí jasnost v maximu nebo hloubku minima, a tak ji výběr podle "
+                 "jasnosti a hloubky vynechává.";
     return;
   }
   const TNightSky sky = TNightSky::ForEvening(FSite, DateTimeToJD(FEvening));
