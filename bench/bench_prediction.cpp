@@ -1,5 +1,7 @@
 // Predicted minima: one night of the shipped catalogue and of a catalogue of
-// 50 000 stars, the catalogue read into numbers, and a season of one star.
+// 50 000 stars, the catalogue read into numbers, the whole night plan from
+// the files (catalogue and side file) with the observer's limits, and a
+// season of one star.
 #include "analysis/Prediction.h"
 #include "astro/juldat.h"
 #include "catalog/Katalog.h"
@@ -106,6 +108,35 @@ void BM_PrepareAndPredictNight(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_PrepareAndPredictNight)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The night plan from nothing: the shipped catalogue and its side file read
+// from disk, the stars read into numbers, and one night with limits of
+// brightness (12 mag), depth (0.3 mag) and whole eclipses, as the window's
+// first Compute does; arg 1: without the limits.
+void BM_PlanNightFromFiles(benchmark::State &state) {
+  const TDecimalSeparatorScope comma(',');
+  TPredictionOptions options;
+  if (state.range(0) == 0) {
+    options.MaxMagnitude = 12.0;
+    options.MinDepth = 0.3;
+    options.WholeEclipse = true;
+  }
+  size_t found = 0;
+  size_t extra = 0;
+  for (auto _ : state) {
+    TKatalog katalog({KALVORNA_CATALOG_DATA},
+                     (std::filesystem::temp_directory_path() / "kalvorna-bench-none").string());
+    katalog.LoadFiles();
+    const TPredictionCatalog catalog(katalog.Records());
+    const auto minima = PredictNight(catalog, Brno, EncodeDate(2005, 3, 14), options);
+    found = minima.size();
+    extra = catalog.WithExtra();
+    benchmark::DoNotOptimize(minima.data());
+  }
+  state.counters["with side data"] = static_cast<double>(extra);
+  state.counters["minima"] = static_cast<double>(found);
+}
+BENCHMARK(BM_PlanNightFromFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Sixty nights of one star: the season list of the window.
 void BM_PredictSeason(benchmark::State &state) {

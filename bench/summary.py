@@ -86,6 +86,8 @@ def main():
     ok &= time_figure(runs, "Predicted minima, one night of the shipped catalogue (6 775 stars)",
                       "BM_PredictNight/0", 50)
     ok &= time_figure(runs, "Predicted minima, one night of 50 000 stars", "BM_PredictNight/50000", 300)
+    ok &= time_figure(runs, "Night plan from the files: shipped catalogue and side file, one night with "
+                      "limits of brightness, depth and whole eclipses", "BM_PlanNightFromFiles/0", 50)
     ok &= time_figure(runs, "Predicted minima, 50 000 stars read from the catalogue's texts and one night",
                       "BM_PrepareAndPredictNight/50000", 300)
     ok &= time_figure(runs, "Minimum assistant, all three methods, 10^4 points", "BM_FindMinimum/10000", 30)

@@ -1,6 +1,7 @@
 // Catalogue files come from anywhere: every byte sequence must load, list and
 // look up without harm, and the user catalogue made of the same bytes keeps
-// every line that a save or a delete does not aim at.
+// every line that a save or a delete does not aim at. The same bytes as a
+// side file give a star nothing but known numbers or nothing.
 #include "FuzzSupport.h"
 
 #include "catalog/Katalog.h"
@@ -9,6 +10,7 @@
 #include "util/FileIO.h"
 #include "util/Numbers.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -94,6 +96,24 @@ void CheckUserCatalog(const std::string &bytes, const std::string &name) {
   FUZZ_CHECK(!FileExists(catalog.TempFile()));
 }
 
+// The bytes as a side file, also as the line of a star the catalogue holds.
+void CheckSideFile(TKatalog &catalog, std::string_view bytes) {
+  if (!catalog.Records().empty())
+    catalog.AddSideFileBytes(Utf8ToWin1250(catalog.Records()[0].Name) + "\t" + std::string(bytes));
+  catalog.AddSideFileBytes(bytes);
+  for (const TKatEntry &entry : catalog.Records()) {
+    if (!entry.Extra)
+      continue;
+    for (int k = 0; k < 2; ++k)
+      if (const auto depth = entry.Extra->Depth(k))
+        FUZZ_CHECK(std::isfinite(*depth));
+    if (const auto max = entry.Extra->MaxMagnitude())
+      FUZZ_CHECK(std::isfinite(*max));
+    if (entry.Extra->Duration)
+      FUZZ_CHECK(*entry.Extra->Duration > 0.0 && *entry.Extra->Duration <= 100.0);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -140,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                a.Record.M0 == b.Record.M0 && a.Record.PER == b.Record.PER);
   }
 
+  CheckSideFile(catalog, bytes);
   CheckUserCatalog(std::string(bytes), current);
   return 0;
 }

@@ -50,6 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       __builtin_trap();
   } catch (const EConvertError &) {
   }
+  // The two coordinates of a site, split where a comma is: the letters of
+  // both read in one language, and the Czech echo reads back the same.
+  if (const size_t split = text.find(','); split != std::string::npos) {
+    try {
+      double latitude = 0;
+      double longitude = 0;
+      ParseCoordinates(text.substr(0, split), text.substr(split + 1), latitude, longitude);
+      double lat = 0;
+      double lon = 0;
+      ParseCoordinates(FormatLatitude(latitude), FormatLongitude(longitude), lat, lon);
+      if (std::abs(lat - latitude) > 1.0 / 3600 || std::abs(lon - longitude) > 1.0 / 3600)
+        __builtin_trap();
+    } catch (const EConvertError &) {
+    }
+  }
   try {
     const double altitude = ParseAltitude(text);
     if (!(altitude >= MinSiteAltitude && altitude <= MaxSiteAltitude))

@@ -157,7 +157,8 @@ private slots:
       // The whole position pasted into the latitude field.
       dialog->LatitudeEdit()->insert(QStringLiteral("49°54′36″ N 14°46′53″ E"));
       QTest::keyClicks(dialog->AltitudeEdit(), QStringLiteral("528"));
-      QCOMPARE(dialog->Message()->text(), QStringLiteral("49°54′36″ N, 14°46′53″ E, 528 m"));
+      // Echoed in Czech words, which a Czech observer cannot misread.
+      QCOMPARE(dialog->Message()->text(), QStringLiteral("49°54′36″ s. š., 14°46′53″ v. d., 528 m"));
       dialog->OkButton()->click();
     });
     w->SitesButton()->click();

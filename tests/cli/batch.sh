@@ -168,10 +168,23 @@ run --predict 2005-03-19 --site 49.2,16.5833,300
 expect_status 0 "predict"
 expect_err "" "predict"
 [ "$(wc -l <out.log)" -gt 500 ] || fail "predict: only $(wc -l <out.log) minima"
-awk -F'\t' 'NF != 9 { exit 1 }' out.log || fail "predict: a line without nine fields"
+awk -F'\t' 'NF != 13 { exit 1 }' out.log || fail "predict: a line without thirteen fields"
 cut -f4 out.log | sort -c -g 2>/dev/null || fail "predict: not sorted by JD"
-grep -Fxq "$(printf 'RZ Cas\tp\t8575\t2453449.55078\t01:13\t29.1\t356.1\t0.71\t60')" out.log ||
+grep -Fxq "$(printf 'RZ Cas\tp\t8575\t2453449.55078\t01:13\t29.1\t356.1\t0.71\t60\t2.05\t6.18\t7.72\t4.88')" out.log ||
   fail "predict: the minimum of RZ Cas"
+all=$(wc -l <out.log)
+# The plan of a small telescope: fewer minima, each bright, deep and whole.
+run --predict 2005-03-19 --site "49 12 S,16 35 V,300" --max-mag 12 --min-depth 0.3 --whole --twilight astronomical
+expect_status 0 "predict with limits"
+[ "$(wc -l <out.log)" -gt 20 ] && [ "$(wc -l <out.log)" -lt $((all / 4)) ] ||
+  fail "predict with limits: $(wc -l <out.log) of $all minima"
+awk -F'\t' '$11 == "-" || $11 + 0 > 12 { exit 1 }' out.log || fail "predict with limits: $out"
+run --predict 2005-10-01 --site 49.2,16.58 --star "V441 And" --window 0
+expect_status 0 "predict a star as typed"
+[ -n "$out" ] && [ "$(cut -f1 out.log | sort -u)" = "V0441 And" ] || fail "predict a star as typed: $out"
+run --predict 2005-03-19 --site "49 12 S,16.58"
+expect_status 2 "predict with a lone S"
+case "$err" in *"s. š."*) ;; *) fail "predict with a lone S: $err" ;; esac
 run --predict 2005-03-19 --site "49°12'N,16°35'E,300" --star "rz cas" --sun-alt -18 --min-alt 25 --window 0.5
 expect_status 0 "predict one star"
 [ "$(cut -f1 out.log | sort -u)" = "RZ Cas" ] || fail "predict one star: $out"
@@ -222,7 +235,7 @@ expect_status 2 "minima without a path"
 # --- help and version
 run --help
 expect_status 0 "help"
-for option in --save --import --star --date --night --export --info --pdf --predict --site --sun-alt --min-alt --window --minima --fit --help --version; do
+for option in --save --import --star --date --night --export --info --pdf --predict --site --sun-alt --twilight --min-alt --window --max-mag --min-depth --whole --minima --fit --help --version; do
   grep -q -- "^  $option " out.log || fail "help lacks $option"
 done
 run --version

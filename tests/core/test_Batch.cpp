@@ -724,7 +724,7 @@ TEST(Batch, PredictPrintsOneLinePerMinimumSortedByTime) {
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, '\t');)
       f.push_back(field);
-    ASSERT_EQ(f.size(), 9u) << line;
+    ASSERT_EQ(f.size(), 13u) << line;
     stars.insert(f[0]);
     std::string ra, dec, m0, per;
     katalog.Lookup(f[0], ra, dec, m0, per);
@@ -744,6 +744,10 @@ TEST(Batch, PredictPrintsOneLinePerMinimumSortedByTime) {
     const double moon = std::stod(f[7]);
     EXPECT_TRUE(moon >= 0 && moon <= 1 && f[7].size() == 4) << line;
     EXPECT_EQ(f[8].find_first_not_of("0123456789"), std::string::npos) << line;
+    EXPECT_NEAR(std::stod(f[9]), Airmass(h.Altitude), 0.006) << line;
+    EXPECT_EQ(f[9].size(), 4u) << line;
+    // These catalogues have no side file: nothing known of the brightness.
+    EXPECT_EQ(f[10] + f[11] + f[12], "---") << line;
   }
   EXPECT_TRUE(stars.contains("ZZ Usr"));
 
@@ -758,4 +762,112 @@ TEST(Batch, PredictPrintsOneLinePerMinimumSortedByTime) {
   EXPECT_EQ(run.Err.str(),
             "kalvorna: Hvězda „XX Nic“ v katalogu není nebo nemá základní minimum a periodu.\n");
   EXPECT_EQ(run.Out.str(), "");
+}
+
+namespace {
+
+// The fields of the lines of --predict: star and kind, then fields 10-13.
+std::vector<std::string> PlanLines(TBatchRun &run, std::vector<std::string> extra) {
+  TArgs args = {"--predict", "2005-03-14", "--site", "49.2,16.5833,300", "--window", "0.5"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  EXPECT_EQ(run.Run(args), ExitOk) << run.Err.str();
+  std::vector<std::string> out;
+  for (const std::string &line : Lines(run.Out.str())) {
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+      f.push_back(field);
+    EXPECT_EQ(f.size(), 13u) << line;
+    if (f.size() == 13)
+      out.push_back(f[0] + " " + f[1] + "\t" + f[10] + "\t" + f[11] + "\t" + f[12]);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+} // namespace
+
+// The planner's limits on the command line, over the stars of
+// tests/data/plan (the same elements for all, every form of magnitude):
+// the magnitudes as the side file writes them, "-" for what it lacks.
+TEST(Batch, PredictChoosesByBrightnessDepthAndWholeEclipses) {
+  TBatchRun run;
+  run.Paths.CatalogDirs = {FixturePath("plan")};
+  const std::vector<std::string> all = PlanLines(run, {});
+  EXPECT_EQ(all.size(), 20u);
+  EXPECT_TRUE(Contains(all, "AA Tst p\t10.5\t12.0\t0.60"));
+  EXPECT_TRUE(Contains(all, "AC Tst s\t12.4\t<13.6:\t-"));
+  EXPECT_TRUE(Contains(all, "AG Tst p\t8.9\t(0.2) R\t4.80"));
+  EXPECT_TRUE(Contains(all, "AH Tst p\t-\t-\t-"));
+  EXPECT_TRUE(Contains(all, "AI Tst s\t-\t-\t-"));
+  EXPECT_TRUE(Contains(all, "AJ Tst s\tbright\t(0.3): *\t-"));
+
+  EXPECT_EQ(PlanLines(run, {"--max-mag", "10", "--min-depth", "0,5"}),
+            std::vector<std::string>{"AD Tst p\t9.8\t(0.6)\t0.72"});
+  const auto names = [](const std::vector<std::string> &lines) {
+    std::set<std::string> stars;
+    for (const std::string &line : lines)
+      stars.insert(line.substr(0, line.find('\t')));
+    return stars;
+  };
+  EXPECT_EQ(names(PlanLines(run, {"--max-mag", "9"})), (std::set<std::string>{"AG Tst p", "AG Tst s"}));
+  // Whole eclipses: only the 4.8-hour eclipses of AG Tst reach into the
+  // twilight; one of its minima goes.
+  TArgs whole = {"--predict", "2005-03-14", "--site", "49.2,16.5833,300", "--window", "0.5", "--whole"};
+  ASSERT_EQ(run.Run({"--predict", "2005-03-14", "--site", "49.2,16.5833,300", "--window", "0.5"}), ExitOk);
+  const size_t around = Lines(run.Out.str()).size();
+  ASSERT_EQ(run.Run(whole), ExitOk);
+  EXPECT_EQ(Lines(run.Out.str()).size(), around - 1);
+
+  // A twilight by name is its Sun's altitude.
+  ASSERT_EQ(run.Run({"--predict", "2005-03-14", "--site", "49.2,16.5833", "--sun-alt", "-18"}), ExitOk);
+  const std::string astronomical = run.Out.str();
+  ASSERT_EQ(run.Run({"--predict", "2005-03-14", "--site", "49.2,16.5833", "--twilight", "astronomical"}),
+            ExitOk);
+  EXPECT_EQ(run.Out.str(), astronomical);
+  ASSERT_EQ(run.Run({"--predict", "2005-03-14", "--site", "49.2,16.5833", "--twilight", "-18"}), ExitOk);
+  EXPECT_EQ(run.Out.str(), astronomical);
+  EXPECT_DOUBLE_EQ(ParseCommandLine({"--predict", "2005-03-14", "--site", "49,16", "--twilight", "občanský"})
+                       .Prediction.SunAltitude,
+                   -6.0);
+
+  using Case = std::pair<TArgs, std::string>;
+  const Case bad[] = {
+      {{"--predict", "2005-03-14", "--site", "49,16", "--twilight", "dusk"},
+       "neplatný soumrak \"dusk\" u volby --twilight (civil, nautical, astronomical nebo výška Slunce ve "
+       "stupních)"},
+      {{"--predict", "2005-03-14", "--site", "49,16", "--twilight", "civil", "--sun-alt", "-6"},
+       "volby --sun-alt a --twilight nelze kombinovat"},
+      {{"--predict", "2005-03-14", "--site", "49,16", "--max-mag", "jasná"},
+       "neplatné číslo \"jasná\" u volby --max-mag"},
+      {{"--predict", "2005-03-14", "--site", "49,16", "--min-depth", "11"},
+       "Nejmenší hloubka minima musí ležet mezi 0 a 10 mag."},
+      {{"--info", "a.xml", "--whole"}, "volba --whole patří jen k volbě --predict"},
+      {{"--min-depth", "0.2"}, "volba --min-depth patří jen k volbě --predict"},
+  };
+  for (const Case &c : bad) {
+    const TBatchCommand command = ParseCommandLine(c.first);
+    EXPECT_EQ(command.Mode, TBatchMode::Usage) << c.second;
+    EXPECT_EQ(command.Error, c.second);
+  }
+}
+
+// "V441 And" is the star the catalogue writes "V0441 And", for --predict
+// and for --import alike.
+TEST(Batch, StarsAsObserversTypeThem) {
+  TBatchRun run;
+  run.Paths.CatalogDirs = {FixturePath("../../data/catalog")};
+  ASSERT_EQ(
+      run.Run({"--predict", "2005-10-01", "--site", "49.2,16.5833", "--star", "V441 And", "--window", "0"}),
+      ExitOk)
+      << run.Err.str();
+  const std::vector<std::string> lines = Lines(run.Out.str());
+  ASSERT_FALSE(lines.empty());
+  for (const std::string &line : lines)
+    EXPECT_TRUE(line.starts_with("V0441 And\t")) << line;
+  const std::string out = run.Dir.PathOf("night.xml");
+  ASSERT_EQ(run.Run({"--import", FixturePath("import_example.txt"), "--star", "v441 and", "--save", out}),
+            ExitOk);
+  EXPECT_NE(ReadBytes(out).find("<hvezda OZNACENI=\"V0441 And\" RA=\"005644.2\""), std::string::npos);
 }

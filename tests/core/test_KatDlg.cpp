@@ -177,3 +177,16 @@ TEST_F(KatDlg, SelectFromCatalog) {
   EXPECT_EQ(Ui.CatalogDialogs, 4);
   EXPECT_EQ(Ui.BusyDepth, 0);
 }
+
+// The dialog opens on the star named as observers type it: "v441 and" is
+// "V0441 And" of the shipped catalogue.
+TEST_F(KatDlg, PrepareFindsTheStarAsTyped) {
+  TKatalog catalog({std::string(KALVORNA_TEST_DATA) + "/../../data/catalog"}, Dir / "user");
+  TLoadKatDlg dialog(catalog, Ui);
+  for (const char *typed : {"v441 and", "V441 And", "V 441 AND"}) {
+    dialog.Prepare(typed);
+    EXPECT_EQ(dialog.Cons.Selected(), "And") << typed;
+    EXPECT_EQ(dialog.SelectedStar(), "V0441 And") << typed;
+    EXPECT_EQ(dialog.RA.Text(), "005644.2") << typed;
+  }
+}

@@ -415,7 +415,7 @@ TEST_F(Katalog, FillConstellations) {
     const char *Current;
     int Expected;
   } cases[] = {{"AB And", 2}, {"RZ Cas", 0}, {"V 1 Cyg", 1}, {"NSV 12", 3}, {"QQ Xyz", 3},
-               {"QQ CAS", 3}, {"", 0},       {"X:Cyg", 1},   {"Cas", 3}};
+               {"QQ CAS", 0}, {"", 0},       {"X:Cyg", 1},   {"Cas", 3},    {"v441 and", 2}};
   for (const auto &c : cases) {
     std::vector<std::string> list = {"stale"};
     const int index = catalog.FillConstellations(list, c.Current);
@@ -425,10 +425,11 @@ TEST_F(Katalog, FillConstellations) {
     }
   }
 
-  // Codes differing in letter case give one entry, in the case met first.
+  // Codes differing in letter case give one entry, in the case met first;
+  // the current name's code finds it whatever its case.
   const TKatalog mixed = CatalogOfNames({"RZ Cas", "XY CAS", "AB And"});
   std::vector<std::string> list;
-  EXPECT_EQ(mixed.FillConstellations(list, "XY CAS"), 2);
+  EXPECT_EQ(mixed.FillConstellations(list, "XY CAS"), 0);
   EXPECT_EQ(list, (std::vector<std::string>{"Cas", "And", "OSTATNÍ"}));
   EXPECT_EQ(mixed.FillStars(list, "Cas", ""), -1);
   EXPECT_EQ(list, std::vector<std::string>{"RZ Cas"});
@@ -454,9 +455,11 @@ TEST_F(Katalog, FillStars) {
       {"Cas", "RZ Cas", {"RZ Cas", "XY Cas", "RZ:Cas", "ŽŽ Cas"}, 0},
       {"Cas", "RZ:Cas", {"RZ Cas", "XY Cas", "RZ:Cas", "ŽŽ Cas"}, 2},  // the colon must agree
       {"Cas", "R Z Cyg", {"RZ Cas", "XY Cas", "RZ:Cas", "ŽŽ Cas"}, 0}, // only the stem counts
-      {"Cas", "rz Cas", {"RZ Cas", "XY Cas", "RZ:Cas", "ŽŽ Cas"}, -1}, // letter case counts
+      {"Cas", "rz Cas", {"RZ Cas", "XY Cas", "RZ:Cas", "ŽŽ Cas"}, 0},  // as typed: letter case aside
       {"Cas", "QQ Cas", {"RZ Cas", "XY Cas", "RZ:Cas", "ŽŽ Cas"}, -1},
       {"Cyg", "V 1234 Cyg", {"V1234 Cyg"}, 0},
+      {"Cyg", "v01234 cyg", {"V1234 Cyg"}, 0}, // the zeros of a V-number aside
+      {"Cyg", "V12340 Cyg", {"V1234 Cyg"}, -1},
       {"cas", "RZ Cas", {}, -1},
       {"OSTATNÍ", "", {"NSV 12", "Ž 5"}, -1},
       {"OSTATNÍ", "NSV12", {"NSV 12", "Ž 5"}, 0},
@@ -506,4 +509,37 @@ TEST_F(Katalog, ShippedCatalogueParsesEveryLine) {
       }
   }
   EXPECT_EQ(bad, 0u);
+}
+
+// A catalogue's side file, "NAME-extra.tsv" beside "NAME.dat", gives its
+// stars their magnitudes; the catalogue files keep their layout, and a star
+// whose elements the user's catalogue replaces keeps what the side file says.
+TEST_F(Katalog, SideFilesBesideTheCatalogueFiles) {
+  const std::string shipped = Dir.CopyFixture("plan", "shipped");
+  const std::string user = Dir.Sub("user");
+  Dir.Write("user/user.dat", std::string(TKatalog::Heading) + "\r\n" +
+                                 TKatalog::FormatRecord("aa tst", "010203.4", "+111213", "53000.5", "0.5") +
+                                 "\r\n");
+  // A side file of the user's catalogue: a later line of a name wins.
+  Dir.Write("user/user-extra.tsv", "AB Tst\tEA\t7.5\t8.5\t\tV\t\t\n");
+  TKatalog catalog({shipped}, user);
+  catalog.LoadFiles();
+  const auto extraOf = [&](const char *name) { return catalog.Find(name)->Extra; };
+  ASSERT_TRUE(extraOf("AA Tst"));
+  EXPECT_EQ(LookupOf(catalog, "AA Tst"), (TValues{"010203.4", "+111213", "53000,5", "0,5"}));
+  EXPECT_EQ(extraOf("AA Tst")->Max.Text, "10.5");
+  EXPECT_EQ(extraOf("AB Tst")->Max.Text, "7.5");
+  EXPECT_FALSE(extraOf("AI Tst"));
+  // A name of the side file that no catalogue holds adds no star.
+  EXPECT_FALSE(catalog.Find("XX Tst"));
+  EXPECT_EQ(catalog.Records().size(), 10u);
+
+  // Without the side file everything but the magnitudes is as before.
+  std::filesystem::remove(U8(shipped + "/plan-extra.tsv"));
+  TKatalog bare({shipped}, user);
+  bare.LoadFiles();
+  EXPECT_EQ(Names(bare), Names(catalog));
+  EXPECT_FALSE(bare.Find("AA Tst")->Extra);
+  EXPECT_EQ(TKatalog::SideFileOf("/data/gcvs-eb.dat"), "/data/gcvs-eb-extra.tsv");
+  EXPECT_EQ(TKatalog::SideFileOf("/data/OLD.DAT"), "/data/OLD-extra.tsv");
 }

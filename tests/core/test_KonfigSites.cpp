@@ -110,3 +110,33 @@ TEST(KonfigSites, ASyntaxErrorKeepsTheWholeSitesReadBeforeIt) {
   EXPECT_EQ(f.Config.Sites[0].Name, "Brno");
   EXPECT_EQ(f.Config.DefaultSite, -1);
 }
+
+// The planner's limits per kind of instrument: written once set, read back,
+// and a damaged value or an unknown kind costs nothing else.
+TEST(KonfigSites, PlanLimitsPerInstrumentComeBack) {
+  TSitesFixture f;
+  f.Form.WriteConfig();
+  EXPECT_EQ(ReadBytes(f.Config.FilePath).find("planovani"), std::string::npos);
+  f.Config.PlanLimits[0] = {9.5, 0.5};
+  f.Config.PlanLimits[1] = {std::nullopt, 0.05};
+  f.Form.WriteConfig();
+  const std::string bytes = ReadBytes(f.Config.FilePath);
+  EXPECT_TRUE(bytes.ends_with(Crlf("<planovani DRUH=\"VIZUALNI\" JASNOST=\"9.50\" HLOUBKA=\"0.50\"/>\n"
+                                   "<planovani DRUH=\"CCD\" HLOUBKA=\"0.05\"/>\n"
+                                   "</konfig>\n")))
+      << bytes;
+  TStrictXml strict(bytes);
+  TSitesFixture g;
+  g.Config.FilePath = f.Config.FilePath;
+  g.Form.LoadConfig();
+  EXPECT_EQ(g.Config.PlanLimits, f.Config.PlanLimits);
+
+  WriteFileAtomic(g.Config.FilePath,
+                  Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<konfig>\n"
+                       "<planovani DRUH=\"ccd\" JASNOST=\"x\" HLOUBKA=\"0,2\"/>\n"
+                       "<planovani DRUH=\"dalekohled\" JASNOST=\"5\"/>\n<typ>CCD</typ>\n</konfig>\n"));
+  g.Form.LoadConfig();
+  EXPECT_EQ(g.Config.PlanLimits[0], TKonfig::TPlanLimits{});
+  EXPECT_EQ(g.Config.PlanLimits[1], (TKonfig::TPlanLimits{std::nullopt, 0.2}));
+  EXPECT_EQ(g.Config.ProtocolType, "CCD");
+}

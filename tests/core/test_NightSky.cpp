@@ -1,4 +1,7 @@
 #include "analysis/NightSky.h"
+#include "analysis/Prediction.h"
+#include "astro/juldat.h"
+#include "util/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +132,118 @@ TEST(NightSky, AgreesWithIndependentReference) {
   }
   exact.Print("largest difference, exact");
   grid.Print("largest difference, grid ");
+}
+
+namespace {
+
+// The lines of night_plan.csv (tests/data/night_plan_generate.py) of one
+// kind, split at the commas.
+std::vector<std::vector<std::string>> PlanReferences(const std::string &kind) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(KALVORNA_TEST_DATA "/night_plan.csv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.starts_with(kind + ","))
+      continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ',');)
+      fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+double Number(const std::string &text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = std::nan("");
+  in >> value;
+  return value;
+}
+
+TSite SiteOf(const std::vector<std::string> &fields) {
+  return {fields[1], Number(fields[2]), Number(fields[3]), Number(fields[4])};
+}
+
+} // namespace
+
+// The dark part of a night for the civil, nautical and astronomical limits:
+// where it begins and ends agrees with the Sun's crossings that astropy
+// finds, at 50 N, 35 S, on the equator and north of the polar circle
+// (where some nights have no such darkness).
+TEST(NightSky, TwilightsAgreeWithIndependentReference) {
+  const auto rows = PlanReferences("twilight");
+  ASSERT_EQ(rows.size(), 60u);
+  double worst = 0.0;
+  for (const auto &r : rows) {
+    const TSite site = SiteOf(r);
+    int year = 0, month = 0, day = 0;
+    ASSERT_EQ(std::sscanf(r[5].c_str(), "%d-%d-%d", &year, &month, &day), 3);
+    const TNightSky sky = TNightSky::ForEvening(site, DateTimeToJD(EncodeDate(year, month, day)));
+    const double limit = Number(r[6]);
+    const auto spans = sky.DarkSpans(limit);
+    const std::string where = r[1] + " " + r[5] + " " + r[6];
+    const bool evening = r[7] != "-";
+    const bool morning = r[8] != "-";
+    if (!evening && !morning) {
+      // Never crossed: dark all night or not at all.
+      const bool dark = sky.SunAltitude((sky.Start() + sky.End()) / 2.0) < limit;
+      if (dark) {
+        ASSERT_EQ(spans.size(), 1u) << where;
+        EXPECT_DOUBLE_EQ(spans.front().Begin, sky.Start()) << where;
+        EXPECT_DOUBLE_EQ(spans.front().End, sky.End()) << where;
+      } else {
+        EXPECT_TRUE(spans.empty()) << where;
+      }
+      continue;
+    }
+    ASSERT_FALSE(spans.empty()) << where;
+    if (evening) {
+      const double d = std::abs(spans.front().Begin - Number(r[7])) * 1440.0;
+      EXPECT_LT(d, 1.0) << where << ": evening off by " << d << " min";
+      worst = std::max(worst, d);
+    }
+    if (morning) {
+      const double d = std::abs(spans.back().End - Number(r[8])) * 1440.0;
+      EXPECT_LT(d, 1.0) << where << ": morning off by " << d << " min";
+      worst = std::max(worst, d);
+    }
+  }
+  std::printf("twilights: largest difference %.3f min\n", worst);
+}
+
+// The air mass shown with a minimum, from the altitude the prediction
+// computes: within 1 % of astropy's sec z above 20 degrees, and growing
+// towards the horizon as sec z does.
+TEST(NightSky, AirmassAgreesWithSecZ) {
+  const auto rows = PlanReferences("airmass");
+  ASSERT_EQ(rows.size(), 40u);
+  double worst = 0.0;
+  size_t high = 0;
+  for (const auto &r : rows) {
+    const TSite site = SiteOf(r);
+    const THorizontal h = TNightSky::StarHorizontal(site, Number(r[5]), Number(r[6]), Number(r[7]));
+    const double altitude = Number(r[8]);
+    const double secz = Number(r[9]);
+    const std::string where = r[1] + " JD " + r[5];
+    EXPECT_NEAR(h.Altitude, altitude, 0.1) << where;
+    const double airmass = Airmass(h.Altitude);
+    if (altitude <= 0.0) {
+      EXPECT_TRUE(std::isnan(airmass)) << where;
+      continue;
+    }
+    if (altitude >= 20.0) {
+      const double relative = std::abs(airmass / secz - 1.0);
+      EXPECT_LT(relative, 0.01) << where << ": " << airmass << " against " << secz;
+      worst = std::max(worst, relative);
+      ++high;
+    } else {
+      // Lower down sec z runs away; the formula stays finite and below it.
+      EXPECT_GT(airmass, 2.9) << where;
+      EXPECT_LE(airmass, secz * 1.001) << where;
+    }
+  }
+  EXPECT_GT(high, 10u);
+  std::printf("air mass above 20 degrees: largest difference from sec z %.2f %%\n", worst * 100.0);
 }

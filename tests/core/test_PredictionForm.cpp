@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -155,6 +157,11 @@ TEST(PredictionForm, TimesToTheMinuteOrToTheHalfHourAndTheOtherCells) {
   EXPECT_EQ(p.Cell(0, TPredictionColumn::Azimuth),
             FormatInt(std::llround(m.Azimuth)) + "° " + CompassPoint(m.Azimuth));
   EXPECT_EQ(p.Cell(0, TPredictionColumn::Airmass), FormatFloat(m.Airmass, 2));
+  // From the side file: magnitudes as it writes them, with the decimal
+  // separator in force, and D * P (17 % of 1.195247 d).
+  EXPECT_EQ(p.Cell(0, TPredictionColumn::MaxMagnitude), "6,18");
+  EXPECT_EQ(p.Cell(0, TPredictionColumn::MinMagnitude), "7,72");
+  EXPECT_EQ(p.Cell(0, TPredictionColumn::Duration), "4,88 h");
   // Six days before full Moon.
   EXPECT_TRUE(m.MoonWaxing);
   EXPECT_TRUE(p.Cell(0, TPredictionColumn::Moon)
@@ -210,10 +217,11 @@ TEST(PredictionForm, CopyTextIsTheShownTableTabSeparated) {
   p.Compute();
   std::vector<std::string> lines = Lines(p.CopyText());
   ASSERT_EQ(lines.size(), p.RowCount() + 1);
-  EXPECT_EQ(lines[0],
-            "UT\tMístní čas\tHvězda\tMin.\tEpocha\tVýška\tAzimut\tVzduch. hm.\tNejníže\tMěsíc\tOd Měsíce");
+  // The columns of brightness and duration come after the others.
+  EXPECT_EQ(lines[0], "UT\tMístní čas\tHvězda\tMin.\tEpocha\tVýška\tAzimut\tVzduch. hm.\tNejníže\tMěsíc\tOd "
+                      "Měsíce\tMag. max.\tMag. min.\tTrvání");
   for (const std::string &line : lines)
-    EXPECT_EQ(Fields(line), 11u) << line;
+    EXPECT_EQ(Fields(line), 14u) << line;
   EXPECT_TRUE(lines[1].starts_with(p.Cell(0, TPredictionColumn::UT) + "\t"));
 
   p.Season = true;
@@ -222,7 +230,7 @@ TEST(PredictionForm, CopyTextIsTheShownTableTabSeparated) {
   ASSERT_GT(p.RowCount(), 10u);
   lines = Lines(p.CopyText());
   EXPECT_TRUE(lines[0].starts_with("Noc\tUT\t"));
-  EXPECT_EQ(Fields(lines[1]), 12u);
+  EXPECT_EQ(Fields(lines[1]), 15u);
   for (size_t row = 0; row < p.RowCount(); ++row) {
     EXPECT_EQ(p.StarOf(row).Name, "RZ Cas");
     EXPECT_GE(p.Row(row).Evening, p.SeasonFrom);
@@ -358,4 +366,311 @@ TEST(PredictionForm, PictureOfTheComputedNightWithTheChosenRows) {
   EXPECT_TRUE(canvas.FindText("RZ Cas p"));
   EXPECT_TRUE(canvas.FindText("19./20. 03. 2005 – Brno"));
   EXPECT_EQ(canvas.Ellipses.size(), 1u);
+}
+
+namespace {
+
+// The prediction window over the stars of tests/data/plan (the same
+// elements for all; a side file with every form of magnitude and D).
+struct TPlanFixture : TPredictionFixture {
+  TPlanFixture() {
+    Form.Catalog = std::make_unique<TKatalog>(
+        std::vector<std::string>{std::string(KALVORNA_TEST_DATA) + "/plan"}, User.Sub("user"));
+    Prediction->Now = [] { return DateTimeToJD(EncodeDate(2005, 3, 14) + EncodeTime(12, 0)); };
+    Prediction->RoundTimes = false;
+    Prediction->Options.WindowHours = 0.5;
+  }
+};
+
+// RFC 4180 fields of one line without line breaks in its fields.
+std::vector<std::string> CsvFields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+} // namespace
+
+// The limits of brightness and depth belong to the kind of instrument: a
+// visual observer and a camera see different minima, and the window keeps
+// each kind's limits in the configuration.
+TEST(PredictionForm, LimitsAreKeptPerKindOfInstrument) {
+  TPredictionFixture f;
+  f.Config.PlanLimits[1] = {14.0, 0.1};
+  f.Config.ProtocolType = "CCD";
+  TPredictionForm p(f.Form);
+  EXPECT_EQ(p.Instrument(), TProtocolKind::CCD);
+  EXPECT_EQ(p.Options.MaxMagnitude, 14.0);
+  EXPECT_EQ(p.Options.MinDepth, 0.1);
+  p.Options.MaxMagnitude = 13.5;
+  p.SetInstrument(TProtocolKind::Visual);
+  EXPECT_EQ(f.Config.PlanLimits[1], (TKonfig::TPlanLimits{13.5, 0.1}));
+  EXPECT_FALSE(p.Options.MaxMagnitude);
+  EXPECT_FALSE(p.Options.MinDepth);
+  p.Options.MaxMagnitude = 9.0;
+  p.Options.MinDepth = 0.5;
+  p.Compute();
+  EXPECT_EQ(f.Config.PlanLimits[0], (TKonfig::TPlanLimits{9.0, 0.5}));
+  for (size_t row = 0; row < p.RowCount(); ++row) {
+    EXPECT_LE(*p.StarOf(row).MaxMagnitude, 9.0);
+    EXPECT_GE(*p.StarOf(row).Depth[p.Row(row).Secondary ? 1 : 0], 0.5 - 1e-9);
+  }
+  EXPECT_GT(p.RowCount(), 3u);
+  p.SetInstrument(TProtocolKind::CCD);
+  EXPECT_EQ(p.Options.MaxMagnitude, 13.5);
+  // A limit out of range is refused before anything is kept.
+  p.Options.MinDepth = 11.0;
+  EXPECT_THROW(p.Compute(), EKalvornaError);
+  EXPECT_EQ(f.Config.PlanLimits[1], (TKonfig::TPlanLimits{13.5, 0.1}));
+}
+
+// Without the side file the limits have nothing to go by; the status says
+// why the table is empty.
+TEST(PredictionForm, LimitsWithoutTheSideFileSaySo) {
+  TPredictionFixture f;
+  catalogtest::TScratchDir bare;
+  std::filesystem::copy_file(catalogtest::U8(std::string(KALVORNA_TEST_DATA) + "/plan/plan.dat"),
+                             catalogtest::U8(bare / "plan.dat"));
+  f.Form.Catalog = std::make_unique<TKatalog>(std::vector<std::string>{bare.Path}, f.User.Sub("user"));
+  TPredictionForm &p = *f.Prediction;
+  p.Compute();
+  EXPECT_GT(p.RowCount(), 0u);
+  EXPECT_EQ(p.Cell(0, TPredictionColumn::MaxMagnitude), "–");
+  EXPECT_EQ(p.Cell(0, TPredictionColumn::Duration), "–");
+  EXPECT_EQ(p.StatusText().find("gcvs-eb-extra.tsv"), std::string::npos);
+  p.Options.MaxMagnitude = 12.0;
+  p.Compute();
+  EXPECT_EQ(p.RowCount(), 0u);
+  EXPECT_NE(p.StatusText().find("Katalog nemá údaje o jasnosti (soubor gcvs-eb-extra.tsv)"),
+            std::string::npos)
+      << p.StatusText();
+
+  // The season of one star whose values the side file lacks.
+  TPlanFixture plan;
+  TPredictionForm &q = *plan.Prediction;
+  q.Season = true;
+  q.SeasonStar = "AI Tst";
+  q.SeasonTo = q.SeasonFrom + 2;
+  q.Compute();
+  EXPECT_GT(q.RowCount(), 0u);
+  EXPECT_EQ(q.StatusText().find("neuvádí"), std::string::npos);
+  q.Options.MinDepth = 0.1;
+  q.Compute();
+  EXPECT_EQ(q.RowCount(), 0u);
+  EXPECT_NE(q.StatusText().find("Katalog u této hvězdy neuvádí jasnost v maximu nebo hloubku minima"),
+            std::string::npos)
+      << q.StatusText();
+}
+
+TEST(PredictionForm, SortsByMagnitudesAndDurationWithTheUnknownLast) {
+  TPlanFixture f;
+  TPredictionForm &p = *f.Prediction;
+  p.Compute();
+  ASSERT_EQ(p.RowCount(), 30u); // each star at 21, 0 and 3 h UT
+  p.Sort(TPredictionColumn::MaxMagnitude, false);
+  EXPECT_EQ(p.StarOf(0).Name, "AG Tst"); // 8.9
+  for (size_t i = 1; i < p.RowCount(); ++i)
+    EXPECT_LE(p.StarOf(i - 1).MaxMagnitude.value_or(99), p.StarOf(i).MaxMagnitude.value_or(99));
+  EXPECT_FALSE(p.StarOf(p.RowCount() - 1).MaxMagnitude);
+  p.Sort(TPredictionColumn::MaxMagnitude, true);
+  EXPECT_EQ(p.StarOf(0).Name, "AF Tst"); // 13.1; the unknown ones still last
+  EXPECT_FALSE(p.StarOf(p.RowCount() - 1).MaxMagnitude);
+  p.Sort(TPredictionColumn::Duration, true);
+  EXPECT_EQ(p.StarOf(0).Name, "AG Tst"); // 80 % of the period
+  EXPECT_FALSE(p.StarOf(p.RowCount() - 1).Duration);
+  p.Sort(TPredictionColumn::MinMagnitude, false);
+  // The brightness at the minimum: AG Tst 8.9 + (0.2) at its primary, then
+  // AD Tst 9.8 + (0.2) at its secondary.
+  EXPECT_EQ(p.StarOf(0).Name, "AG Tst");
+  EXPECT_FALSE(p.Row(0).Secondary);
+  size_t next = 1;
+  while (p.StarOf(next).Name == "AG Tst")
+    ++next;
+  EXPECT_EQ(p.StarOf(next).Name, "AD Tst");
+  EXPECT_TRUE(p.Row(next).Secondary);
+}
+
+TEST(PredictionForm, CsvExportIsTheTableForASpreadsheet) {
+  TPlanFixture f;
+  TPredictionForm &p = *f.Prediction;
+  p.Compute();
+  const std::string csv = p.CsvText();
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < csv.size();) {
+    const size_t end = csv.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+    lines.push_back(csv.substr(start, end - start));
+    start = end + 2;
+  }
+  ASSERT_EQ(lines.size(), p.RowCount() + 1);
+  const std::vector<std::string> titles = CsvFields(lines[0]);
+  ASSERT_EQ(titles.size(), 19u);
+  EXPECT_EQ(titles[0], "Noc");
+  EXPECT_EQ(titles[13], "Mag. max.");
+  for (size_t row = 0; row < p.RowCount(); ++row) {
+    const std::vector<std::string> fields = CsvFields(lines[row + 1]);
+    ASSERT_EQ(fields.size(), titles.size()) << lines[row + 1];
+    const TPredictedMinimum &m = p.Row(row);
+    const TPredictionStar &star = p.StarOf(row);
+    EXPECT_EQ(fields[0], "2005-03-14");
+    EXPECT_EQ(fields[1], star.Name);
+    EXPECT_EQ(fields[2], m.Secondary ? "s" : "p");
+    // Decimal points whatever the separator in force, for any spreadsheet.
+    EXPECT_NEAR(std::stod(fields[4]), m.JD, 1e-5);
+    EXPECT_EQ(fields[5], FormatDateTime("yyyy-mm-dd hh:nn", JDToDateTime(std::round(m.JD * 1440) / 1440)));
+    EXPECT_EQ(fields[13], star.MaxText());
+    EXPECT_EQ(fields[14], star.MinText(m.Secondary));
+    EXPECT_EQ(fields[7].empty(), !star.Duration) << star.Name;
+  }
+  // "(0.2) R" and "13.4 ?" go as they are; a comma would be quoted.
+  EXPECT_NE(csv.find(",(0.2) R,"), std::string::npos);
+}
+
+TEST(PredictionForm, CalendarHasOneEventPerMinimumOverItsEclipse) {
+  TPlanFixture f;
+  TPredictionForm &p = *f.Prediction;
+  p.Compute();
+  const std::string ics = p.ICalendarText();
+  ASSERT_TRUE(ics.starts_with("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"));
+  ASSERT_TRUE(ics.ends_with("END:VCALENDAR\r\n"));
+  // Content lines of at most 75 octets, continued after CR LF and a blank;
+  // unfolded, the events come back whole.
+  std::string unfolded;
+  for (size_t start = 0; start < ics.size();) {
+    const size_t end = ics.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 75u) << ics.substr(start, end - start);
+    EXPECT_EQ(ics.find('\n', start), end + 1) << "a bare line feed";
+    std::string line = ics.substr(start, end - start);
+    if (line.starts_with(" "))
+      unfolded += line.substr(1);
+    else
+      unfolded += (unfolded.empty() ? "" : "\n") + line;
+    start = end + 2;
+  }
+  std::vector<std::map<std::string, std::string>> events;
+  std::istringstream in(unfolded);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "BEGIN:VEVENT")
+      events.emplace_back();
+    else if (!events.empty() && line != "END:VEVENT") {
+      const size_t colon = line.find(':');
+      ASSERT_NE(colon, std::string::npos) << line;
+      events.back()[line.substr(0, colon)] = line.substr(colon + 1);
+    }
+  }
+  ASSERT_EQ(events.size(), p.RowCount());
+  std::set<std::string> uids;
+  const auto calendarTime = [](double jd) {
+    return FormatDateTime("yyyymmdd\"T\"hhnnss\"Z\"", JDToDateTime(std::round(jd * 1440) / 1440));
+  };
+  for (size_t row = 0; row < p.RowCount(); ++row) {
+    const TPredictedMinimum &m = p.Row(row);
+    const TPredictionStar &star = p.StarOf(row);
+    auto &e = events[row];
+    uids.insert(e["UID"]);
+    EXPECT_EQ(e["DTSTAMP"], "20050314T120000Z");
+    EXPECT_EQ(e["SUMMARY"], star.Name + " – " + (m.Secondary ? "sekundární" : "primární") + " minimum");
+    EXPECT_EQ(e["LOCATION"], "Brno");
+    // The eclipse, or the half-hour window of a star without D.
+    const double half = star.Duration ? *star.Duration / 2 : 0.5 / 24;
+    EXPECT_EQ(e["DTSTART"], calendarTime(m.JD - half)) << star.Name;
+    EXPECT_EQ(e["DTEND"], calendarTime(m.JD + half)) << star.Name;
+    EXPECT_TRUE(e["DESCRIPTION"].starts_with(
+        std::string(m.Secondary ? "Sekundární" : "Primární") + " minimum v " +
+        FormatDateTime("hh:nn", JDToDateTime(std::round(m.JD * 1440) / 1440)) + " UT (JD "))
+        << e["DESCRIPTION"];
+  }
+  EXPECT_EQ(uids.size(), events.size());
+  // Text values escape their commas and line breaks.
+  size_t agPrimary = 0;
+  while (agPrimary < p.RowCount() && (p.StarOf(agPrimary).Name != "AG Tst" || p.Row(agPrimary).Secondary))
+    ++agPrimary;
+  ASSERT_LT(agPrimary, p.RowCount());
+  const auto &ag = events[agPrimary];
+  EXPECT_NE(ag.at("DESCRIPTION").find("Jasnost v maximu 8\\,9\\, v minimu (0\\,2) R\\, zákryt trvá 4\\,80 h"),
+            std::string::npos)
+      << ag.at("DESCRIPTION");
+  EXPECT_NE(ag.at("DESCRIPTION").find(".\\nMěsíc "), std::string::npos);
+
+  // Written in one step, as every export is.
+  catalogtest::TScratchDir out;
+  p.SaveICalendar(out / "noc.ics");
+  p.SaveCsv(out / "noc.csv");
+  EXPECT_EQ(out.Read("noc.ics"), ics);
+  EXPECT_EQ(out.Read("noc.csv"), p.CsvText());
+  EXPECT_THROW(p.SaveCsv(out / "missing/dir/noc.csv"), EKalvornaError);
+}
+
+// The printed list fits the landscape page: no cell is cut, and the table
+// spans the width of the page instead of leaving a third of it empty.
+TEST(PredictionForm, PrintedColumnsFitTheLandscapePage) {
+  TPredictionFixture f;
+  TPredictionForm &p = *f.Prediction;
+  for (const bool season : {false, true}) {
+    p.Season = season;
+    p.SeasonStar = "RZ Cas";
+    p.Compute();
+    ASSERT_GT(p.RowCount(), 10u);
+    TFakeSurface measure;
+    TPrintEngine engine(measure);
+    p.Print(engine, {});
+    TFakePrinter printer;
+    engine.Print(0, engine.PageCount() - 1, printer);
+    int bodyRight = 0;
+    int tableRight = 0;
+    bool moonBelowHorizon = false;
+    for (const TFakeText &t : printer.Texts) {
+      const int width = TFakePrinter::Measure(t.Text, t.Font, printer.PpiX, printer.PpiY).Width;
+      EXPECT_LE(t.X + width, t.Clip.Right) << t.Text;
+      if (t.Text.starts_with("Předpověď minim – "))
+        bodyRight = std::max(bodyRight, t.Clip.Right);
+      else if (!t.Text.starts_with("Strana "))
+        tableRight = std::max(tableRight, t.Clip.Right);
+      moonBelowHorizon = moonBelowHorizon || t.Text.ends_with("(pod obzorem)");
+    }
+    EXPECT_TRUE(moonBelowHorizon || season);
+    // Within a millimetre of the right edge of the page's body.
+    EXPECT_LE(tableRight, bodyRight);
+    EXPECT_GT(tableRight, bodyRight - 600 / 25);
+  }
+
+  // The conditions under the heading say every limit, over as many lines
+  // as they take.
+  p.Season = false;
+  p.Options.MaxMagnitude = 12.5;
+  p.Options.MinDepth = 0.3;
+  p.Options.WholeEclipse = true;
+  p.Options.PrimariesOnly = true;
+  p.Options.Filter = "Cyg";
+  p.Compute();
+  TFakeSurface measure;
+  TPrintEngine engine(measure);
+  p.Print(engine, {});
+  TFakePrinter printer;
+  engine.Print(0, 0, printer);
+  std::string page;
+  for (const TFakeText &t : printer.Texts) {
+    const int width = TFakePrinter::Measure(t.Text, t.Font, printer.PpiX, printer.PpiY).Width;
+    EXPECT_LE(t.X + width, t.Clip.Right) << t.Text;
+    page += t.Text + " ";
+  }
+  EXPECT_NE(page.find("Brno (49°12′ s. š., 16°35′ v. d., 300 m); nautický soumrak (−12°), hvězda nad 20° v "
+                      "minimu a ±1,0 h kolem něj i po celý zákryt, v maximu nejvýše 12,5 mag, hloubka minima "
+                      "aspoň 0,3 mag, jen primární minima, výběr „Cyg“; časy zaokrouhleny na půlhodiny."),
+            std::string::npos)
+      << page;
 }

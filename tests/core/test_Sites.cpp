@@ -18,7 +18,6 @@ TEST(Sites, CoordinatesInTheFormsObserversWrite) {
       {"49°12′30″ N", true, 49.208333333},
       {"49 12 N", true, 49.2},
       {"N 49 12", true, 49.2},
-      {"35 30 S", true, -35.5},
       {"49,2", true, 49.2},
       {"-35.25", true, -35.25},
       {"−35.25", true, -35.25},
@@ -32,7 +31,8 @@ TEST(Sites, CoordinatesInTheFormsObserversWrite) {
       {"78 30 Z", false, -78.5},
       {"180", false, 180.0},
       {"-180", false, -180.0},
-      {"90 S", true, -90.0},
+      {"90 j. š.", true, -90.0},
+      {"35 30 J", true, -35.5},
   };
   for (const auto &c : cases) {
     const double value = c.Latitude ? ParseLatitude(c.Text) : ParseLongitude(c.Text);
@@ -73,6 +73,79 @@ TEST(Sites, BadCoordinatesGiveCzechMessages) {
   }
 }
 
+// "49 55 S" is north to a Czech observer and south in English: the other
+// letters of the site tell which, and nothing else may guess.
+TEST(Sites, LettersOfOneSiteAreReadInOneLanguage) {
+  const TDecimalSeparatorScope comma(',');
+  const std::string loneS =
+      "Zeměpisná šířka „49 55 S“ je nejednoznačná: S znamená česky sever, anglicky jih. "
+      "Pro sever napište „s. š.“ nebo „N“, pro jih „j. š.“.";
+  const std::string mixed =
+      "Světové strany stanoviště jsou zapsány dvěma jazyky: pište buď anglicky N, S, E, "
+      "W, nebo česky s. š., j. š., v. d., z. d.";
+  const struct {
+    const char *Latitude, *Longitude;
+    double Lat, Lon;
+    const std::string *Message;
+  } cases[] = {
+      {"49 55 S", "14 47 V", 49.916666667, 14.783333333, nullptr},     // Czech: north, east
+      {"49 55 S", "14 47 Z", 49.916666667, -14.783333333, nullptr},    // Czech: north, west
+      {"35 18 S", "149 06 E", -35.3, 149.1, nullptr},                  // English: south, east
+      {"35 18 S", "58 W", -35.3, -58.0, nullptr},                      // English: south, west
+      {"S 49 55", "v. d. 14 47", 49.916666667, 14.783333333, nullptr}, // letters first
+      {"49 55 s. š.", "14 47", 49.916666667, 14.783333333, nullptr},   // unmistakable alone
+      {"49 55 N", "14,78", 49.916666667, 14.78, nullptr},
+      {"49 55 S", "14 47", 0, 0, &loneS},
+      {"49 55 S", "-14.78", 0, 0, &loneS},
+      {"49 55 N", "14 47 V", 0, 0, &mixed},
+      {"33 52 j. š.", "151 12 E", 0, 0, &mixed},
+  };
+  for (const auto &c : cases) {
+    double lat = 0;
+    double lon = 0;
+    try {
+      ParseCoordinates(c.Latitude, c.Longitude, lat, lon);
+      EXPECT_FALSE(c.Message) << c.Latitude << " / " << c.Longitude << " was accepted";
+      EXPECT_NEAR(lat, c.Lat, 1e-8) << c.Latitude << " / " << c.Longitude;
+      EXPECT_NEAR(lon, c.Lon, 1e-8) << c.Latitude << " / " << c.Longitude;
+    } catch (const EConvertError &e) {
+      ASSERT_TRUE(c.Message) << c.Latitude << " / " << c.Longitude << ": " << e.what();
+      EXPECT_EQ(e.what(), *c.Message);
+    }
+  }
+  // A latitude on its own has no other letters to go by.
+  EXPECT_NEAR(ParseLatitude("49 55 N"), 49.916666667, 1e-8);
+  try {
+    ParseLatitude("49 55 S");
+    ADD_FAILURE() << "a lone S was read";
+  } catch (const EConvertError &e) {
+    EXPECT_EQ(e.what(), loneS);
+  }
+  // The same rule for a whole position in one text and in the site editor.
+  double lat = 0;
+  double lon = 0;
+  ParsePosition("49 55 S 14 47 V", lat, lon);
+  EXPECT_NEAR(lat, 49.916666667, 1e-8);
+  ParsePosition("49 55 S 14 47 E", lat, lon);
+  EXPECT_NEAR(lat, -49.916666667, 1e-8);
+  EXPECT_NEAR(lon, 14.783333333, 1e-8);
+  for (const char *text : {"49 55 S 14 47", "49 55 N 14 47 V"}) {
+    try {
+      ParsePosition(text, lat, lon);
+      ADD_FAILURE() << text << " was accepted";
+    } catch (const EConvertError &e) {
+      EXPECT_EQ(e.what(), std::string(text).ends_with("V") ? mixed : loneS) << text;
+    }
+    try {
+      ReadSite("Ondřejov", text, "", "");
+      ADD_FAILURE() << text << " was accepted";
+    } catch (const EConvertError &e) {
+      EXPECT_EQ(e.what(), std::string(text).ends_with("V") ? mixed : loneS) << text;
+    }
+  }
+  EXPECT_NEAR(ReadSite("Ondřejov", "49 55 S", "14 47 V", "").Latitude, 49.916666667, 1e-8);
+}
+
 TEST(Sites, PositionComesApartInOneWayOnly) {
   const TDecimalSeparatorScope comma(',');
   const struct {
@@ -107,10 +180,19 @@ TEST(Sites, FormattedCoordinatesReadBackAndAltitudesAreMetres) {
   for (const double v : {49.2, -35.30001, 0.0, 89.99999, -0.25}) {
     EXPECT_NEAR(ParseLatitude(FormatLatitude(v)), v, 1.0 / 3600) << FormatLatitude(v);
     EXPECT_NEAR(ParseLongitude(FormatLongitude(v * 2)), v * 2, 1.0 / 3600) << FormatLongitude(v * 2);
+    double lat = 0;
+    double lon = 0;
+    ParsePosition(FormatLatitude(v) + " " + FormatLongitude(-v * 2), lat, lon);
+    EXPECT_NEAR(lat, v, 1.0 / 3600);
+    EXPECT_NEAR(lon, -v * 2, 1.0 / 3600);
   }
-  EXPECT_EQ(FormatLatitude(49.2083333), "49°12′30″ N");
-  EXPECT_EQ(FormatLongitude(-78.5), "78°30′00″ W");
-  EXPECT_EQ(FormatSite({"Brno", 49.2, 16.5833333, 310.4}), "49°12′00″ N, 16°35′00″ E, 310 m");
+  // Czech words, which a Czech observer cannot misread as the English
+  // "S"; seconds only when there are any.
+  EXPECT_EQ(FormatLatitude(49.2083333), "49°12′30″ s. š.");
+  EXPECT_EQ(FormatLatitude(-33.8666667), "33°52′ j. š.");
+  EXPECT_EQ(FormatLongitude(-78.5), "78°30′ z. d.");
+  EXPECT_EQ(FormatLongitude(0.0), "0°00′ v. d.");
+  EXPECT_EQ(FormatSite({"Ondřejov", 49.9166667, 14.7833333, 528.0}), "49°55′ s. š., 14°47′ v. d., 528 m");
 
   EXPECT_DOUBLE_EQ(ParseAltitude("300"), 300.0);
   EXPECT_DOUBLE_EQ(ParseAltitude(" 312,5 m "), 312.5);

@@ -148,24 +148,50 @@ std::optional<std::vector<TToken>> Tokenize(std::string_view text) {
   return tokens;
 }
 
-// +1 or -1 for a hemisphere of the axis, 0 for anything else.
-int HemisphereSign(const std::string &word, TAxis axis) {
+// The language of the letters that name a hemisphere. English uses N, S, E
+// and W; Czech S (sever, north), J (jih), V (východ) and Z (západ), also as
+// "s. š.", "j. š.", "v. d." and "z. d.". A lone S is north in one and south in
+// the other, so only the other letters of the site can tell.
+enum class TLanguage { None, English, Czech };
+
+struct THemisphere {
+  bool Known = false; // the word names a hemisphere of the axis at all
+  TLanguage Language = TLanguage::None;
+  int Sign = 0; // in that language; for a lone S: +1 Czech, -1 English
+};
+
+THemisphere HemisphereOf(const std::string &word, TAxis axis) {
   if (axis == TAxis::Latitude) {
-    if (word == "n" || word == "sš")
-      return 1;
-    if (word == "s" || word == "j" || word == "jš")
-      return -1;
+    if (word == "n")
+      return {true, TLanguage::English, 1};
+    if (word == "s")
+      return {true, TLanguage::None, 0};
+    if (word == "sš")
+      return {true, TLanguage::Czech, 1};
+    if (word == "j" || word == "jš")
+      return {true, TLanguage::Czech, -1};
   } else {
-    if (word == "e" || word == "v" || word == "vd")
-      return 1;
-    if (word == "w" || word == "z" || word == "zd")
-      return -1;
+    if (word == "e")
+      return {true, TLanguage::English, 1};
+    if (word == "w")
+      return {true, TLanguage::English, -1};
+    if (word == "v" || word == "vd")
+      return {true, TLanguage::Czech, 1};
+    if (word == "z" || word == "zd")
+      return {true, TLanguage::Czech, -1};
   }
-  return 0;
+  return {};
 }
 
-// The coordinate in degrees, or nothing when the text is not one.
-std::optional<double> ReadCoordinate(std::string_view text, TAxis axis) {
+// A coordinate as written: its degrees (negative for a minus sign) and the
+// word of its hemisphere, if any, not yet turned into a sign.
+struct TReading {
+  double Degrees = 0.0;
+  std::string Hemisphere;
+};
+
+// The coordinate as written, or nothing when the text is not one.
+std::optional<TReading> ReadCoordinate(std::string_view text, TAxis axis) {
   const auto tokens = Tokenize(text);
   if (!tokens || tokens->empty())
     return std::nullopt;
@@ -239,58 +265,139 @@ std::optional<double> ReadCoordinate(std::string_view text, TAxis axis) {
     return std::nullopt;
   if (wordsBefore && wordsAfter)
     return std::nullopt;
-  if (!hemisphere.empty()) {
-    const int h = HemisphereSign(hemisphere, axis);
-    if (h == 0 || hasSign)
-      return std::nullopt;
-    sign = h;
-  }
-  return sign * (parts[0] + parts[1] / 60.0 + parts[2] / 3600.0);
+  // A sign and a hemisphere together contradict each other or say it twice.
+  if (!hemisphere.empty() && (!HemisphereOf(hemisphere, axis).Known || hasSign))
+    return std::nullopt;
+  return TReading{sign * (parts[0] + parts[1] / 60.0 + parts[2] / 3600.0), hemisphere};
 }
 
-double ParseAxis(std::string_view text, TAxis axis) {
-  const std::string trimmed = Trim(text);
+// Why the letters of a site could not be read.
+enum class TLetterProblem { None, LoneS, Mixed };
+
+// The degrees of both coordinates of a site, their letters read in the
+// language the letters themselves tell. longitude may be absent (a latitude
+// read on its own).
+TLetterProblem Resolve(const TReading &latitude, const TReading *longitude, double &lat, double &lon) {
+  const THemisphere a = HemisphereOf(latitude.Hemisphere, TAxis::Latitude);
+  const THemisphere b = longitude ? HemisphereOf(longitude->Hemisphere, TAxis::Longitude) : THemisphere{};
+  if (a.Language != TLanguage::None && b.Language != TLanguage::None && a.Language != b.Language)
+    return TLetterProblem::Mixed;
+  int latitudeSign = a.Sign;
+  if (a.Known && a.Language == TLanguage::None) {
+    // A lone S: north to a Czech observer, south in English.
+    if (b.Language == TLanguage::None)
+      return TLetterProblem::LoneS;
+    latitudeSign = b.Language == TLanguage::Czech ? 1 : -1;
+  }
+  lat = a.Known ? latitudeSign * latitude.Degrees : latitude.Degrees;
+  if (longitude)
+    lon = b.Known ? b.Sign * longitude->Degrees : longitude->Degrees;
+  return TLetterProblem::None;
+}
+
+std::string LoneSMessage(const std::string &latitude) {
+  return "Zeměpisná šířka „" + latitude +
+         "“ je nejednoznačná: S znamená česky sever, anglicky jih. Pro sever napište „s. š.“ nebo „N“, "
+         "pro jih „j. š.“.";
+}
+
+const char *const MixedMessage =
+    "Světové strany stanoviště jsou zapsány dvěma jazyky: pište buď anglicky N, S, E, W, nebo česky "
+    "s. š., j. š., v. d., z. d.";
+
+// The coordinate as written, or the Czech message why it cannot be read.
+TReading ReadAxis(const std::string &trimmed, TAxis axis) {
   const bool latitude = axis == TAxis::Latitude;
   if (trimmed.empty())
     throw EConvertError(latitude ? "Zeměpisná šířka není zadána." : "Zeměpisná délka není zadána.");
-  const std::optional<double> value = ReadCoordinate(trimmed, axis);
-  if (!value)
+  const std::optional<TReading> reading = ReadCoordinate(trimmed, axis);
+  if (!reading)
     throw EConvertError(latitude ? "Zeměpisná šířka „" + trimmed +
                                        "“ není platná (zadejte například 49°12′ N, 49 12 N nebo 49,2)."
                                  : "Zeměpisná délka „" + trimmed +
                                        "“ není platná (zadejte například 16°35′ E, 16 35 E nebo 16,58).");
-  const double limit = latitude ? 90.0 : 180.0;
-  if (std::abs(*value) > limit)
-    throw EConvertError(latitude ? "Zeměpisná šířka musí ležet mezi −90° a +90°."
-                                 : "Zeměpisná délka musí ležet mezi −180° a +180°.");
-  return *value;
+  return *reading;
 }
 
+void CheckRange(double value, TAxis axis) {
+  const bool latitude = axis == TAxis::Latitude;
+  if (std::abs(value) > (latitude ? 90.0 : 180.0))
+    throw EConvertError(latitude ? "Zeměpisná šířka musí ležet mezi −90° a +90°."
+                                 : "Zeměpisná délka musí ležet mezi −180° a +180°.");
+}
+
+void ThrowLetterProblem(TLetterProblem problem, const std::string &latitude) {
+  if (problem == TLetterProblem::LoneS)
+    throw EConvertError(LoneSMessage(latitude));
+  if (problem == TLetterProblem::Mixed)
+    throw EConvertError(MixedMessage);
+}
+
+// Degrees and minutes, and the seconds when there are any: "49°55′" and
+// "49°12′30″", with the Czech words of the hemisphere after them.
 std::string FormatAngle(double degrees, const char *positive, const char *negative) {
   const long long total = std::llround(std::abs(degrees) * 3600.0);
   const long long d = total / 3600;
   const long long m = total / 60 % 60;
   const long long s = total % 60;
-  return FormatInt(d) + "°" + FormatIntPadded(m, 2) + "′" + FormatIntPadded(s, 2) + "″ " +
-         (degrees < 0 && total > 0 ? negative : positive);
+  std::string text = FormatInt(d) + "°" + FormatIntPadded(m, 2) + "′";
+  if (s != 0)
+    text += FormatIntPadded(s, 2) + "″";
+  return text + " " + (degrees < 0 && total > 0 ? negative : positive);
 }
 
 } // namespace
 
 double ParseLatitude(std::string_view text) {
-  return ParseAxis(text, TAxis::Latitude);
+  const std::string trimmed = Trim(text);
+  const TReading reading = ReadAxis(trimmed, TAxis::Latitude);
+  double latitude = 0.0;
+  double unused = 0.0;
+  ThrowLetterProblem(Resolve(reading, nullptr, latitude, unused), trimmed);
+  CheckRange(latitude, TAxis::Latitude);
+  return latitude;
 }
 
 double ParseLongitude(std::string_view text) {
-  return ParseAxis(text, TAxis::Longitude);
+  const std::string trimmed = Trim(text);
+  const TReading reading = ReadAxis(trimmed, TAxis::Longitude);
+  const THemisphere h = HemisphereOf(reading.Hemisphere, TAxis::Longitude);
+  const double longitude = h.Known ? h.Sign * reading.Degrees : reading.Degrees;
+  CheckRange(longitude, TAxis::Longitude);
+  return longitude;
 }
 
-void ParsePosition(std::string_view text, double &latitude, double &longitude) {
-  const std::string trimmed = Trim(text);
+void ParseCoordinates(std::string_view latitudeText, std::string_view longitudeText, double &latitude,
+                      double &longitude) {
+  const std::string latitudeTrimmed = Trim(latitudeText);
+  const TReading a = ReadAxis(latitudeTrimmed, TAxis::Latitude);
+  const TReading b = ReadAxis(Trim(longitudeText), TAxis::Longitude);
+  double lat = 0.0;
+  double lon = 0.0;
+  ThrowLetterProblem(Resolve(a, &b, lat, lon), latitudeTrimmed);
+  CheckRange(lat, TAxis::Latitude);
+  CheckRange(lon, TAxis::Longitude);
+  latitude = lat;
+  longitude = lon;
+}
+
+namespace {
+
+// What came of splitting one text into a latitude and a longitude.
+struct TPositionSplit {
+  enum { Found, Ambiguous, LoneS, Mixed, Invalid } Result = Invalid;
+  double Latitude = 0.0;
+  double Longitude = 0.0;
+  std::string LoneSLatitude; // the latitude whose S nothing explains
+};
+
+TPositionSplit SplitPosition(const std::string &trimmed) {
   // Every place between two characters that does not cut a number is tried;
   // the text must come apart into a latitude and a longitude in one way.
   std::optional<std::pair<double, double>> found;
   bool ambiguous = false;
+  bool mixed = false;
+  std::string loneS;
   for (size_t i = 1; i < trimmed.size(); ++i) {
     const char before = trimmed[i - 1];
     const char after = trimmed[i];
@@ -306,23 +413,61 @@ void ParsePosition(std::string_view text, double &latitude, double &longitude) {
       left.pop_back();
     while (!right.empty() && (right.front() == ';' || right.front() == ','))
       right.erase(0, 1);
-    const auto lat = ReadCoordinate(Trim(left), TAxis::Latitude);
-    const auto lon = ReadCoordinate(Trim(right), TAxis::Longitude);
-    if (!lat || !lon || std::abs(*lat) > 90.0 || std::abs(*lon) > 180.0)
+    left = Trim(left);
+    const auto a = ReadCoordinate(left, TAxis::Latitude);
+    const auto b = ReadCoordinate(Trim(right), TAxis::Longitude);
+    if (!a || !b)
       continue;
-    if (found && (found->first != *lat || found->second != *lon))
+    double lat = 0.0;
+    double lon = 0.0;
+    const TLetterProblem problem = Resolve(*a, &*b, lat, lon);
+    if (problem == TLetterProblem::LoneS && loneS.empty())
+      loneS = left;
+    mixed = mixed || problem == TLetterProblem::Mixed;
+    if (problem != TLetterProblem::None || std::abs(lat) > 90.0 || std::abs(lon) > 180.0)
+      continue;
+    if (found && (found->first != lat || found->second != lon))
       ambiguous = true;
-    found = std::make_pair(*lat, *lon);
+    found = std::make_pair(lat, lon);
   }
+  TPositionSplit split;
   if (ambiguous)
+    split.Result = TPositionSplit::Ambiguous;
+  else if (found) {
+    split.Result = TPositionSplit::Found;
+    split.Latitude = found->first;
+    split.Longitude = found->second;
+  } else if (!loneS.empty()) {
+    split.Result = TPositionSplit::LoneS;
+    split.LoneSLatitude = loneS;
+  } else if (mixed) {
+    split.Result = TPositionSplit::Mixed;
+  }
+  return split;
+}
+
+} // namespace
+
+void ParsePosition(std::string_view text, double &latitude, double &longitude) {
+  const std::string trimmed = Trim(text);
+  const TPositionSplit split = SplitPosition(trimmed);
+  switch (split.Result) {
+  case TPositionSplit::Found:
+    latitude = split.Latitude;
+    longitude = split.Longitude;
+    return;
+  case TPositionSplit::Ambiguous:
     throw EConvertError("Poloha „" + trimmed +
                         "“ je nejednoznačná: oddělte šířku od délky středníkem nebo připište N/S a E/W.");
-  if (!found)
-    throw EConvertError(
-        "Poloha „" + trimmed +
-        "“ není platná (zadejte šířku a délku, například 49°12′ N 16°35′ E nebo 49,2; 16,58).");
-  latitude = found->first;
-  longitude = found->second;
+  case TPositionSplit::LoneS:
+    throw EConvertError(LoneSMessage(split.LoneSLatitude));
+  case TPositionSplit::Mixed:
+    throw EConvertError(MixedMessage);
+  case TPositionSplit::Invalid:
+    break;
+  }
+  throw EConvertError("Poloha „" + trimmed +
+                      "“ není platná (zadejte šířku a délku, například 49°12′ N 16°35′ E nebo 49,2; 16,58).");
 }
 
 double ParseAltitude(std::string_view text) {
@@ -346,27 +491,34 @@ TSite ReadSite(std::string_view name, std::string_view latitude, std::string_vie
   if (site.Name.empty())
     throw EConvertError("Zadejte název stanoviště.");
   if (Trim(longitude).empty() && !Trim(latitude).empty()) {
-    // The whole position pasted into the first field.
-    try {
-      ParsePosition(latitude, site.Latitude, site.Longitude);
+    // The whole position pasted into the first field. When it is none, the
+    // latitude's own message below tells more, unless it was the letters
+    // of the position that stood in the way.
+    const TPositionSplit split = SplitPosition(Trim(latitude));
+    if (split.Result == TPositionSplit::LoneS)
+      throw EConvertError(LoneSMessage(split.LoneSLatitude));
+    if (split.Result == TPositionSplit::Mixed)
+      throw EConvertError(MixedMessage);
+    if (split.Result == TPositionSplit::Ambiguous)
+      ParsePosition(latitude, site.Latitude, site.Longitude); // raises the ambiguity's message
+    if (split.Result == TPositionSplit::Found) {
+      site.Latitude = split.Latitude;
+      site.Longitude = split.Longitude;
       site.Altitude = ParseAltitude(altitude);
       return site;
-    } catch (const EConvertError &) {
-      // Not a position: the latitude's own message tells more, below.
     }
   }
-  site.Latitude = ParseLatitude(latitude);
-  site.Longitude = ParseLongitude(longitude);
+  ParseCoordinates(latitude, longitude, site.Latitude, site.Longitude);
   site.Altitude = ParseAltitude(altitude);
   return site;
 }
 
 std::string FormatLatitude(double degrees) {
-  return FormatAngle(degrees, "N", "S");
+  return FormatAngle(degrees, "s. š.", "j. š.");
 }
 
 std::string FormatLongitude(double degrees) {
-  return FormatAngle(degrees, "E", "W");
+  return FormatAngle(degrees, "v. d.", "z. d.");
 }
 
 std::string FormatSite(const TSite &site) {

@@ -21,17 +21,25 @@ constexpr double MaxSiteAltitude = 9000.0;
 // Reads one coordinate in the forms observers write them:
 //   decimal degrees        "49.2", "49,2", "-35.25"
 //   degrees and minutes    "49 12", "49°12'", "49°12′30″", "49 12 30.5"
-//   with a hemisphere      "49°12'N", "N 49 12", "35 30 S", "16°35'E", "16 35 W",
-//                          Czech "49°12′ s. š.", "16°35′ v. d.", and V, Z, J
-// A lone "S" is south, as in English; the Czech "s. š." is north. A minus
-// sign and a hemisphere letter together are refused as contradictory.
+//   with a hemisphere      "49°12'N", "N 49 12", "16°35'E", "16 35 W",
+//                          Czech "49°12′ s. š.", "33°52′ j. š.", "16°35′ v. d.",
+//                          "78 30 Z", and J, V, Z alone
+// The letters of one site are read in one language: N, S, E, W in English,
+// S (sever), J, V, Z in Czech. A lone "S" is north in Czech and south in
+// English, so the longitude's letter decides (E, W: English; V, Z: Czech);
+// a latitude read on its own, or with a longitude without letters, refuses
+// it and asks for "s. š." or "N". Letters of both languages in one site, and
+// a minus sign together with a hemisphere letter, are refused too.
 // Raises EConvertError with a Czech message for anything else and for a
 // value outside +-90 (latitude) or +-180 degrees (longitude).
 double ParseLatitude(std::string_view text);
 double ParseLongitude(std::string_view text);
+// Both coordinates of one site from their own texts, by the rule above.
+void ParseCoordinates(std::string_view latitudeText, std::string_view longitudeText, double &latitude,
+                      double &longitude);
 
 // Both coordinates in one text, latitude first: "49°12'N 16°35'E",
-// "49 12 N 16 35 E", "49.2 16.58", "49.2; 16.58". A text that can be split
+// "49 55 S 14 47 V", "49.2 16.58", "49.2; 16.58". A text that can be split
 // into a latitude and a longitude in more than one way ("49 12 16 35") is
 // refused. Raises EConvertError.
 void ParsePosition(std::string_view text, double &latitude, double &longitude);
@@ -46,8 +54,10 @@ double ParseAltitude(std::string_view text);
 TSite ReadSite(std::string_view name, std::string_view latitude, std::string_view longitude,
                std::string_view altitude);
 
-// "49°12′30″ N" and "16°35′00″ E": whole seconds, read back by the parsers.
+// In Czech words, as the observer reads them back: "49°55′ s. š.",
+// "49°12′30″ s. š.", "14°47′ v. d.", "78°30′ z. d." (seconds only when there
+// are any, to the whole second); the parsers read them back.
 std::string FormatLatitude(double degrees);
 std::string FormatLongitude(double degrees);
-// "49°12′30″ N, 16°35′00″ E, 300 m"
+// "49°55′ s. š., 14°47′ v. d., 300 m"
 std::string FormatSite(const TSite &site);

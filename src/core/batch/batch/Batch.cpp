@@ -16,6 +16,7 @@
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
+#include "util/StarNames.h"
 #include "util/Utils.h"
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <ctime>
 #include <exception>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -42,14 +44,16 @@ struct TOptionSpec {
 };
 
 constexpr TOptionSpec Options[] = {
-    {"--save", 1},  {"--import", 1},  {"--star", 1},    {"--date", 1},    {"--export", 2},
-    {"--info", 0},  {"--pdf", 1},     {"--help", 0},    {"--version", 0}, {"--predict", 1},
-    {"--site", 1},  {"--sun-alt", 1}, {"--min-alt", 1}, {"--window", 1},  {"--minimum", 1},
-    {"--trend", 0}, {"--minima", 0},  {"--fit", 0},     {"--night", 1},
+    {"--save", 1},      {"--import", 1},  {"--star", 1},    {"--date", 1},     {"--export", 2},
+    {"--info", 0},      {"--pdf", 1},     {"--help", 0},    {"--version", 0},  {"--predict", 1},
+    {"--site", 1},      {"--sun-alt", 1}, {"--min-alt", 1}, {"--window", 1},   {"--minimum", 1},
+    {"--trend", 0},     {"--minima", 0},  {"--fit", 0},     {"--twilight", 1}, {"--max-mag", 1},
+    {"--min-depth", 1}, {"--whole", 0},   {"--night", 1},
 };
 
 // The options that belong to --predict alone.
-constexpr std::string_view PredictOptions[] = {"--site", "--sun-alt", "--min-alt", "--window"};
+constexpr std::string_view PredictOptions[] = {"--site",     "--sun-alt", "--min-alt",   "--window",
+                                               "--twilight", "--max-mag", "--min-depth", "--whole"};
 
 const TOptionSpec *FindOption(std::string_view name) {
   for (const TOptionSpec &option : Options)
@@ -131,8 +135,7 @@ std::string ReadSite(const std::string &text, TSite &site) {
            " (očekává se ŠÍŘKA,DÉLKA[,VÝŠKA], například 49.2,16.58,300)";
   try {
     site.Name = text;
-    site.Latitude = ParseLatitude(parts[0]);
-    site.Longitude = ParseLongitude(parts[1]);
+    ParseCoordinates(parts[0], parts[1], site.Latitude, site.Longitude);
     site.Altitude = parts.size() == 3 ? ParseAltitude(parts[2]) : 0.0;
   } catch (const EKalvornaError &error) {
     return "neplatné stanoviště " + Quoted(text) + ": " + error.what();
@@ -142,10 +145,14 @@ std::string ReadSite(const std::string &text, TSite &site) {
 
 // "kalvorna --predict": one line per minimum, tab-separated, with a decimal
 // point: star, p or s, epoch, JD (UT), UT, altitude, azimuth, the Moon's
-// illuminated fraction and its distance from the star.
+// illuminated fraction and its distance from the star; then air mass, the
+// magnitudes at maximum and at this minimum as the side file writes them,
+// and the duration of the eclipse in hours, "-" for what is not known.
 std::string PredictionLine(const TPredictionCatalog &catalog, const TPredictedMinimum &m) {
   const auto point = [](double value, int decimals) { return ToPointDecimal(FormatFloat(value, decimals)); };
-  std::string line = catalog.Stars()[m.Star].Name;
+  const auto text = [](const std::string &value) { return value.empty() ? std::string("-") : value; };
+  const TPredictionStar &star = catalog.Stars()[m.Star];
+  std::string line = star.Name;
   line += '\t';
   line += m.Secondary ? 's' : 'p';
   line += '\t';
@@ -162,6 +169,14 @@ std::string PredictionLine(const TPredictionCatalog &catalog, const TPredictedMi
   line += point(m.MoonIlluminated, 2);
   line += '\t';
   line += FormatInt(std::llround(m.MoonDistance));
+  line += '\t';
+  line += std::isfinite(m.Airmass) ? point(m.Airmass, 2) : "-";
+  line += '\t';
+  line += text(star.MaxText());
+  line += '\t';
+  line += text(star.MinText(m.Secondary));
+  line += '\t';
+  line += star.Duration ? point(*star.Duration * 24.0, 2) : "-";
   return line;
 }
 
@@ -487,6 +502,34 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
       if (!ReadNumber(text, *number.Value))
         return UsageError("neplatné číslo " + Quoted(text) + " u volby " + std::string(number.Name));
     }
+    if (given.contains("--twilight")) {
+      if (given.contains("--sun-alt"))
+        return UsageError("volby --sun-alt a --twilight nelze kombinovat");
+      const std::string &text = given["--twilight"].front();
+      // Numbers too ("-15"), though a value never starts with "--".
+      try {
+        command.Prediction.SunAltitude = ReadTwilight(text);
+      } catch (const EKalvornaError &) {
+        return UsageError(
+            "neplatný soumrak " + Quoted(text) +
+            " u volby --twilight (civil, nautical, astronomical nebo výška Slunce ve stupních)");
+      }
+    }
+    const struct {
+      std::string_view Name;
+      std::optional<double> *Value;
+    } limits[] = {{"--max-mag", &command.Prediction.MaxMagnitude},
+                  {"--min-depth", &command.Prediction.MinDepth}};
+    for (const auto &limit : limits) {
+      if (!given.contains(limit.Name))
+        continue;
+      const std::string &text = given[limit.Name].front();
+      double value = 0.0;
+      if (!ReadNumber(text, value))
+        return UsageError("neplatné číslo " + Quoted(text) + " u volby " + std::string(limit.Name));
+      *limit.Value = value;
+    }
+    command.Prediction.WholeEclipse = given.contains("--whole");
     try {
       CheckPredictionOptions(command.Prediction);
     } catch (const EKalvornaError &error) {
@@ -599,14 +642,25 @@ std::string UsageText() {
          "  --predict RRRR-MM-DD                 předpověď minim na noc začínající tímto večerem, jedno "
          "minimum\n"
          "                                       na řádek: hvězda, p/s, epocha, JD (UT), UT, výška, azimut,\n"
-         "                                       osvětlení Měsíce, vzdálenost od Měsíce (odděleno "
-         "tabulátory)\n"
+         "                                       osvětlení Měsíce, vzdálenost od Měsíce, vzdušná hmota,\n"
+         "                                       jasnost v maximu a v tomto minimu, trvání zákrytu v "
+         "hodinách\n"
+         "                                       (odděleno tabulátory; - pro neznámé)\n"
          "  --site ŠÍŘKA,DÉLKA[,VÝŠKA]           (s --predict) stanoviště: stupně (délka kladná na východ), "
          "metry\n"
          "  --sun-alt STUPNĚ                     (s --predict) Slunce pod touto výškou, výchozí -12\n"
+         "  --twilight SOUMRAK                   (s --predict) mez Slunce jako soumrak: civil (-6), "
+         "nautical\n"
+         "                                       (-12), astronomical (-18), nebo výška Slunce ve stupních\n"
          "  --min-alt STUPNĚ                     (s --predict) hvězda nad touto výškou, výchozí 20\n"
          "  --window HODINY                      (s --predict) podmínky platí i tolik hodin kolem minima, "
          "výchozí 1\n"
+         "  --max-mag MAG                        (s --predict) jen hvězdy se známou jasností v maximu, "
+         "nejvýše MAG\n"
+         "  --min-depth MAG                      (s --predict) jen minima se známou hloubkou, aspoň MAG\n"
+         "  --whole                              (s --predict) jen minima, jejichž celý zákryt (D·P) je za "
+         "tmy\n"
+         "                                       a nad nejmenší výškou; hvězdy bez D podle --window\n"
          "  --minimum PROJEKT.xml                okamžik minima všemi metodami asistenta, jedna na řádek:\n"
          "                                       metoda (mirror, kvw, fit), JD (UT), sigma ve dnech, počet\n"
          "                                       bodů (odděleno tabulátory); odmítnutí: metoda, -, -, 0, "
@@ -748,9 +802,11 @@ void TBatchSession::NewProtocol(TProtocolKind kind) {
 bool TBatchSession::SetStar(const std::string &name) {
   TKatalog catalog(Paths.CatalogDirs, Paths.UserCatalogDir);
   catalog.LoadFiles();
-  const std::string wanted = AsciiUpperCase(Trim(name));
+  // The name as the catalogue writes it, also when typed without the zeros
+  // of a V-number ("V441 And" for "V0441 And").
+  const std::string wanted = StarNameKey(name);
   for (const TKatEntry &entry : catalog.Records()) {
-    if (AsciiUpperCase(Trim(entry.Name)) != wanted)
+    if (StarNameKey(entry.Name) != wanted)
       continue;
     State.ApplyCatalogValues(entry.Name, entry.Record.RA, entry.Record.DEC, entry.Record.M0,
                              entry.Record.PER);

@@ -12,8 +12,10 @@
 #include "util/Utils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -30,6 +32,29 @@ std::string Degrees(double value) {
 
 std::string Decimal(double value, int decimals) {
   return std::isfinite(value) ? FormatFloat(value, decimals) : std::string("–");
+}
+
+// A magnitude of the side file with the decimal separator in force, or a
+// dash for none.
+std::string SideText(const std::string &text) {
+  return text.empty() ? std::string("–") : ToLocalDecimal(text);
+}
+
+// A number a star may lack, for sorting: NaN sorts after every value.
+double KnownOrNaN(const std::optional<double> &value) {
+  return value ? *value : std::nan("");
+}
+
+// A limit as typed: "12", "12,5", "0,25".
+std::string LimitText(double value) {
+  std::string text = FormatFloat(value, 2);
+  if (text.find(DecimalSeparator()) != std::string::npos) {
+    while (text.back() == '0')
+      text.pop_back();
+    if (text.back() == DecimalSeparator())
+      text.pop_back();
+  }
+  return text;
 }
 
 std::string SunAltitudeText(double value) {
@@ -55,7 +80,13 @@ double SystemLocalOffset(double jd) {
   return RoundTo(offset, 1.0 / 1440.0);
 }
 
-TPredictionForm::TPredictionForm(TMainForm &form) : Form(form), LocalOffset(SystemLocalOffset) {
+double SystemClockJD() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return UnixEpochJD + std::chrono::duration<double>(now).count() / 86400.0;
+}
+
+TPredictionForm::TPredictionForm(TMainForm &form)
+    : Form(form), LocalOffset(SystemLocalOffset), Now(SystemClockJD) {
   const TDateTime today = DateOf(Form.Ui.Today());
   Evening = today;
   SeasonFrom = today;
@@ -65,6 +96,22 @@ TPredictionForm::TPredictionForm(TMainForm &form) : Form(form), LocalOffset(Syst
                   ? Form.Config.DefaultSite
                   : (sites.empty() ? -1 : 0);
   RoundTimes = Form.Config.ProtocolType != KindCodeCCD;
+  FInstrument = Form.Config.ProtocolType == KindCodeCCD ? TProtocolKind::CCD : TProtocolKind::Visual;
+  const TKonfig::TPlanLimits &limits = Form.Config.PlanLimits[static_cast<size_t>(FInstrument)];
+  Options.MaxMagnitude = limits.MaxMagnitude;
+  Options.MinDepth = limits.MinDepth;
+}
+
+void TPredictionForm::RememberLimits() {
+  Form.Config.PlanLimits[static_cast<size_t>(FInstrument)] = {Options.MaxMagnitude, Options.MinDepth};
+}
+
+void TPredictionForm::SetInstrument(TProtocolKind kind) {
+  RememberLimits();
+  FInstrument = kind;
+  const TKonfig::TPlanLimits &limits = Form.Config.PlanLimits[static_cast<size_t>(kind)];
+  Options.MaxMagnitude = limits.MaxMagnitude;
+  Options.MinDepth = limits.MinDepth;
 }
 
 TPredictionForm::~TPredictionForm() = default;
@@ -102,6 +149,7 @@ void TPredictionForm::Compute() {
   if (!site)
     throw EKalvornaError("Nejprve zadejte stanoviště (tlačítko „Stanoviště…“).");
   CheckPredictionOptions(Options);
+  RememberLimits();
   TBusyCursor busy(Form.Ui);
   const TPredictionCatalog &catalog = Catalog();
   FComputed = true;
@@ -129,6 +177,13 @@ void TPredictionForm::Compute() {
               CzechCount(static_cast<long long>(nights), "noc", "noci", "nocí") + " od " +
               FormatDateTime("d. m. yyyy", FSeasonFrom) + ": " +
               CzechCount(static_cast<long long>(FRows.size()), "minimum", "minima", "minim") + ".";
+    // An empty list for want of data must not look like a star without
+    // minima in those nights.
+    const TPredictionStar &chosen = catalog.Stars()[star];
+    if ((FOptions.MaxMagnitude && !chosen.MaxMagnitude) ||
+        (FOptions.MinDepth && !chosen.Depth[0] && !chosen.Depth[1]))
+      FStatus += " Katalog u této hvězdy neuvádí jasnost v maximu nebo hloubku minima, a tak ji výběr podle "
+                 "jasnosti a hloubky vynechává.";
     return;
   }
   const TNightSky sky = TNightSky::ForEvening(FSite, DateTimeToJD(FEvening));
@@ -141,6 +196,9 @@ void TPredictionForm::Compute() {
     FStatus += " (" + CzechCount(skipped, "hvězda", "hvězdy", "hvězd") + " katalogu " +
                CzechPlural(skipped, "nemá", "nemají", "nemá") + " základní minimum a periodu)";
   FStatus += ".";
+  if ((FOptions.MaxMagnitude || FOptions.MinDepth) && catalog.WithExtra() == 0)
+    FStatus += " Katalog nemá údaje o jasnosti (soubor gcvs-eb-extra.tsv), a tak výběr podle jasnosti a "
+               "hloubky nepropustí žádnou hvězdu.";
   if (sky.DarkSpans(FOptions.SunAltitude).empty())
     FStatus += " Slunce v tuto noc neklesne pod " + SunAltitudeText(FOptions.SunAltitude) + ".";
 }
@@ -161,6 +219,12 @@ std::string TPredictionForm::ColumnTitle(TPredictionColumn column) {
     return "Hvězda";
   case TPredictionColumn::Kind:
     return "Min.";
+  case TPredictionColumn::MaxMagnitude:
+    return "Mag. max.";
+  case TPredictionColumn::MinMagnitude:
+    return "Mag. min.";
+  case TPredictionColumn::Duration:
+    return "Trvání";
   case TPredictionColumn::Epoch:
     return "Epocha";
   case TPredictionColumn::Altitude:
@@ -201,6 +265,14 @@ std::string TPredictionForm::Cell(size_t row, TPredictionColumn column) const {
     return StarOf(row).Name;
   case TPredictionColumn::Kind:
     return m.Secondary ? "s" : "p";
+  case TPredictionColumn::MaxMagnitude:
+    return SideText(StarOf(row).MaxText());
+  case TPredictionColumn::MinMagnitude:
+    return SideText(StarOf(row).MinText(m.Secondary));
+  case TPredictionColumn::Duration: {
+    const TPredictionStar &star = StarOf(row);
+    return star.Duration ? FormatFloat(*star.Duration * 24.0, 2) + " h" : std::string("–");
+  }
   case TPredictionColumn::Epoch:
     return m.Secondary ? FormatFloat(m.Epoch, 1) : FormatInt(std::llround(m.Epoch));
   case TPredictionColumn::Altitude:
@@ -225,7 +297,10 @@ std::string TPredictionForm::Cell(size_t row, TPredictionColumn column) const {
 }
 
 void TPredictionForm::Sort(TPredictionColumn column, bool descending) {
-  const auto key = [column](const TPredictedMinimum &m) -> double {
+  static const std::vector<TPredictionStar> none;
+  const std::vector<TPredictionStar> &stars = FCatalog ? FCatalog->Stars() : none;
+  const auto key = [column, &stars](const TPredictedMinimum &m) -> double {
+    const TPredictionStar *star = m.Star < stars.size() ? &stars[m.Star] : nullptr;
     switch (column) {
     case TPredictionColumn::Night:
       return m.Evening;
@@ -235,6 +310,15 @@ void TPredictionForm::Sort(TPredictionColumn column, bool descending) {
       return m.JD;
     case TPredictionColumn::Kind:
       return m.Secondary ? 1.0 : 0.0;
+    case TPredictionColumn::MaxMagnitude:
+      return star ? KnownOrNaN(star->MaxMagnitude) : std::nan("");
+    case TPredictionColumn::MinMagnitude:
+      // The brightness at the minimum: maximum plus depth.
+      return star && star->MaxMagnitude && star->Depth[m.Secondary ? 1 : 0]
+                 ? *star->MaxMagnitude + *star->Depth[m.Secondary ? 1 : 0]
+                 : std::nan("");
+    case TPredictionColumn::Duration:
+      return star ? KnownOrNaN(star->Duration) : std::nan("");
     case TPredictionColumn::Epoch:
       return m.Epoch;
     case TPredictionColumn::Altitude:
@@ -242,7 +326,7 @@ void TPredictionForm::Sort(TPredictionColumn column, bool descending) {
     case TPredictionColumn::Azimuth:
       return m.Azimuth;
     case TPredictionColumn::Airmass:
-      return std::isfinite(m.Airmass) ? m.Airmass : 1e9;
+      return m.Airmass;
     case TPredictionColumn::LowestAltitude:
       return m.LowestAltitude;
     case TPredictionColumn::Moon:
@@ -252,8 +336,6 @@ void TPredictionForm::Sort(TPredictionColumn column, bool descending) {
     }
     return 0.0;
   };
-  static const std::vector<TPredictionStar> none;
-  const std::vector<TPredictionStar> &stars = FCatalog ? FCatalog->Stars() : none;
   std::stable_sort(FRows.begin(), FRows.end(), [&](const TPredictedMinimum &a, const TPredictedMinimum &b) {
     if (column == TPredictionColumn::Star && a.Star != b.Star && a.Star < stars.size() &&
         b.Star < stars.size()) {
@@ -264,7 +346,10 @@ void TPredictionForm::Sort(TPredictionColumn column, bool descending) {
     }
     const double ka = key(a);
     const double kb = key(b);
-    if (ka != kb)
+    // What is not known comes last, whichever the direction.
+    if (std::isnan(ka) != std::isnan(kb))
+      return std::isnan(kb);
+    if (ka != kb && !std::isnan(ka))
       return descending ? kb < ka : ka < kb;
     // Rows equal in the column stay in the order of time.
     return a.JD < b.JD;
@@ -351,9 +436,15 @@ std::string TPredictionForm::Heading() const {
 }
 
 std::string TPredictionForm::Conditions() const {
-  std::string text = FSite.Name + " (" + FormatSite(FSite) + "); Slunce pod " +
-                     SunAltitudeText(FOptions.SunAltitude) + ", hvězda nad " + Degrees(FOptions.MinAltitude) +
-                     " v minimu a ±" + FormatFloat(FOptions.WindowHours, 1) + " h kolem něj";
+  std::string text = FSite.Name + " (" + FormatSite(FSite) + "); " + TwilightText(FOptions.SunAltitude) +
+                     ", hvězda nad " + Degrees(FOptions.MinAltitude) + " v minimu a ±" +
+                     FormatFloat(FOptions.WindowHours, 1) + " h kolem něj";
+  if (FOptions.WholeEclipse)
+    text += " i po celý zákryt";
+  if (FOptions.MaxMagnitude)
+    text += ", v maximu nejvýše " + LimitText(*FOptions.MaxMagnitude) + " mag";
+  if (FOptions.MinDepth)
+    text += ", hloubka minima aspoň " + LimitText(*FOptions.MinDepth) + " mag";
   if (FOptions.PrimariesOnly)
     text += ", jen primární minima";
   if (!FSeason && !Trim(FOptions.Filter).empty())

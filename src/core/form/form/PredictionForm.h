@@ -1,11 +1,13 @@
 #pragma once
 
 #include "analysis/Prediction.h"
+#include "document/Protocol.h"
 #include "util/DateTime.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IChartCanvas;
@@ -26,12 +28,24 @@ enum class TPredictionColumn {
   LowestAltitude, // over the window around the minimum
   Moon,           // illuminated fraction, waxing or waning
   MoonDistance,   // degrees between the Moon and the star
+  MaxMagnitude,   // at maximum, as the side file writes it
+  MinMagnitude,   // at this minimum (primary or secondary), likewise
+  Duration,       // of the eclipse, D * P in hours
 };
-constexpr int PredictionColumnCount = 12;
+constexpr int PredictionColumnCount = 15;
 
 // The window "Předpověď minim" as data: its fields, the table of minima it
 // computes from them, the sorting, the texts of the cells, the clipboard
-// text, the picture of the night, the printed list and the new protocol.
+// text, the exports (CSV, iCalendar), the picture of the night, the printed
+// list and the new protocol.
+//
+// A window binds to it thus: its widgets set the public fields (Evening,
+// SiteIndex, Options with the twilight, the limits of brightness and depth
+// and the whole-eclipse check, RoundTimes, the season's fields) and
+// SetInstrument; Compute fills the table; RowCount, Cell, ColumnTitle,
+// ColumnShown and Sort serve a table model; CopyText, CsvText,
+// ICalendarText, SaveCsv, SaveICalendar, Print and PaintChart serve the
+// buttons.
 class TPredictionForm {
 public:
   explicit TPredictionForm(TMainForm &form);
@@ -56,8 +70,23 @@ public:
   static constexpr int SeasonNights = 60;
   static constexpr int MaxSeasonNights = 366;
 
-  // The Sun's altitudes the window offers; any other between -30 and 0 may be typed.
+  // The Sun's altitudes the window offers, the three twilights (see
+  // Twilights, TwilightText and ReadTwilight); any other between -30 and 0
+  // may be typed.
   static constexpr double OfferedSunAltitudes[3] = {-6.0, -12.0, -18.0};
+
+  // The kind of instrument whose limits of brightness and depth
+  // (Options.MaxMagnitude, Options.MinDepth) are in use: the kind of the
+  // last new protocol at first, with the limits the configuration keeps
+  // for it.
+  TProtocolKind Instrument() const { return FInstrument; }
+  // Keeps the limits in use for the kind of instrument chosen so far (in
+  // the configuration) and brings those the configuration keeps for kind.
+  void SetInstrument(TProtocolKind kind);
+  // Keeps the limits in use for the chosen kind of instrument in the
+  // configuration (Compute does it too); the configuration file is written
+  // when the main window closes.
+  void RememberLimits();
 
   // The chosen site, or none.
   const TSite *Site() const;
@@ -94,6 +123,24 @@ public:
   // column titles, for the clipboard.
   std::string CopyText() const;
 
+  // The table as CSV (RFC 4180: commas, quotes where needed, CR LF) with
+  // decimal points, for a spreadsheet: the night, the star, p or s, the
+  // epoch, JD (UT), the moment in UT and in civil time, the begin and end
+  // of the eclipse (empty without D), altitude, azimuth, air mass, the
+  // lowest altitude, the magnitudes as the side file writes them, the
+  // duration in hours, the Moon's illuminated fraction, its altitude and
+  // its distance from the star.
+  std::string CsvText() const;
+  // The table as an iCalendar file (RFC 5545): one event per minimum from
+  // the begin to the end of its eclipse (of the window around the minimum
+  // when the side file gives no D), the star and the minimum's data in the
+  // description, stamped with the moment Now gives.
+  std::string ICalendarText() const;
+  // Writes them, replacing the file in one step (EKalvornaError with a
+  // Czech message when it cannot be written).
+  void SaveCsv(const std::string &path) const;
+  void SaveICalendar(const std::string &path) const;
+
   // The picture of the night with the stars of the given rows: the night of
   // the table, or in the season list the night of the first of those rows
   // (with the rows of that night only).
@@ -111,12 +158,18 @@ public:
   // The offset of the civil time from UT at a moment, in days; the
   // computer's time zone unless a test puts another in.
   std::function<double(double jd)> LocalOffset;
+  // The moment (JD, UT) an export is stamped with; the computer's clock
+  // unless a test puts another in.
+  std::function<double()> Now;
 
 private:
   const TPredictionCatalog &Catalog();
   std::string TimeText(double jd) const;
   std::string Heading() const;
   std::string Conditions() const;
+  // Begin and end (JD) of a row's event: its eclipse when known, else the
+  // window of the options the table was computed with.
+  std::pair<double, double> EventSpan(const TPredictedMinimum &m) const;
 
   std::unique_ptr<TPredictionCatalog> FCatalog;
   std::vector<TPredictedMinimum> FRows;
@@ -131,7 +184,10 @@ private:
   std::string FStatus;
   TPredictionColumn FSortColumn = TPredictionColumn::UT;
   bool FSortDescending = false;
+  TProtocolKind FInstrument = TProtocolKind::Visual;
 };
 
 // The offset of the computer's civil time from UT at a moment (days).
 double SystemLocalOffset(double jd);
+// The computer's clock as a JD (UT).
+double SystemClockJD();

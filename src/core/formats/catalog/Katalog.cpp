@@ -4,6 +4,7 @@
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
+#include "util/StarNames.h"
 #include "util/Utils.h"
 
 #include <algorithm>
@@ -159,18 +160,11 @@ TNameParts SplitName(std::string_view name) {
   return {true, name.substr(pos + 1), name.substr(0, pos)};
 }
 
-// Whether StripBlanks(text) equals stripped, without building the copy.
-bool StrippedEquals(std::string_view text, std::string_view stripped) {
-  size_t j = 0;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x21 || b > 0x7F)
-      continue;
-    if (j == stripped.size() || stripped[j] != c)
-      return false;
-    ++j;
-  }
-  return j == stripped.size();
+// The stem of a name as names are compared when the dialog looks for the
+// current star: without blanks, letter case and the zeros of a V-number,
+// so that "V 441" and "v0441" both find "V0441".
+std::string StemKey(std::string_view stem) {
+  return StripBlanks(StarNameKey(stem));
 }
 
 bool HasColon(std::string_view name) {
@@ -286,7 +280,8 @@ void TKatalog::LoadFiles() {
   std::fill(FSlots.begin(), FSlots.end(), TSlot{});
   std::vector<std::string> contents;
   size_t lines = 0;
-  for (const std::string &file : CatalogFiles()) {
+  const std::vector<std::string> files = CatalogFiles();
+  for (const std::string &file : files) {
     try {
       contents.push_back(ReadFileBytes(file));
     } catch (const EKalvornaError &) {
@@ -300,6 +295,41 @@ void TKatalog::LoadFiles() {
   ReserveIndex(lines);
   for (const std::string &bytes : contents)
     AddFileBytes(bytes);
+  // Side files after every catalogue file, so that a star whose elements a
+  // later file (the user's) replaces keeps its brightness.
+  for (const std::string &file : files) {
+    const std::string side = SideFileOf(file);
+    if (!FileExists(side))
+      continue;
+    try {
+      AddSideFileBytes(ReadFileBytes(side));
+    } catch (const EKalvornaError &) {
+      continue; // as with the catalogue files: the others still count
+    }
+  }
+}
+
+std::string TKatalog::SideFileOf(const std::string &catalogFile) {
+  std::string stem = catalogFile;
+  if (stem.size() >= 4 && AsciiLowerCase(stem.substr(stem.size() - 4)) == ".dat")
+    stem.resize(stem.size() - 4);
+  return stem + "-extra.tsv";
+}
+
+void TKatalog::AddSideFileBytes(std::string_view bytes) {
+  ForEachLine(bytes, [&](std::string_view line) {
+    // Nearly every line is plain ASCII, which needs no decoding.
+    bool ascii = true;
+    for (const char c : line)
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    const std::string decoded = ascii ? std::string() : Win1250ToUtf8(line);
+    std::string name;
+    auto extra = std::make_shared<TStarExtra>();
+    if (!ReadSideLine(ascii ? line : std::string_view(decoded), name, *extra))
+      return;
+    if (const TKatEntry *entry = Find(name))
+      FRecords[static_cast<size_t>(entry - FRecords.data())].Extra = std::move(extra);
+  });
 }
 
 void TKatalog::AddFileBytes(std::string_view bytes) {
@@ -324,7 +354,7 @@ void TKatalog::AddFileBytes(std::string_view bytes) {
       ReserveIndex(FRecords.size() + 1);
       Probe(key, hash, slot);
     }
-    FRecords.push_back({std::move(name), TKatZaznam(line)});
+    FRecords.push_back({std::move(name), TKatZaznam(line), nullptr});
     FSlots[slot] = {TagOf(hash), static_cast<std::uint32_t>(FRecords.size())};
   });
 }
@@ -567,7 +597,8 @@ int TKatalog::FillConstellations(std::vector<std::string> &target, const std::st
     if (!parts.HasCode || !held.insert(AsciiUpperCase(parts.Code)).second)
       continue;
     target.emplace_back(parts.Code);
-    if (found < 0 && wanted.HasCode && parts.Code == wanted.Code)
+    // The current name as typed: "v441 and" opens on "And".
+    if (found < 0 && wanted.HasCode && AsciiUpperCase(parts.Code) == AsciiUpperCase(wanted.Code))
       found = static_cast<int>(target.size()) - 1;
   }
   target.emplace_back(Others);
@@ -580,7 +611,7 @@ int TKatalog::FillStars(std::vector<std::string> &target, const std::string &con
                         const std::string &current) const {
   const TNameParts currentParts = SplitName(current);
   const bool currentColon = HasColon(current);
-  const std::string stem = StripBlanks(currentParts.HasCode ? currentParts.Stem : std::string_view(current));
+  const std::string stem = StemKey(currentParts.HasCode ? currentParts.Stem : std::string_view(current));
   // A code has three characters; "OSTATNÍ" and the empty text stand for the
   // names without one.
   const bool byCode = Utf8Length(constellation) == 3;
@@ -593,7 +624,7 @@ int TKatalog::FillStars(std::vector<std::string> &target, const std::string &con
       continue;
     target.push_back(entry.Name);
     const std::string_view own = parts.HasCode ? parts.Stem : std::string_view(entry.Name);
-    if (StrippedEquals(own, stem) && HasColon(entry.Name) == currentColon)
+    if (HasColon(entry.Name) == currentColon && StemKey(own) == stem)
       result = static_cast<int>(target.size()) - 1;
   }
   return result;

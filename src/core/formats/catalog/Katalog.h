@@ -1,6 +1,9 @@
 #pragma once
 
+#include "catalog/StarExtra.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,8 @@ public:
 struct TKatEntry {
   std::string Name;
   TKatZaznam Record;
+  // What a side file tells of the star; none when no side file has it.
+  std::shared_ptr<const TStarExtra> Extra;
 };
 
 class TKatalog {
@@ -65,13 +70,22 @@ public:
   // "user.dat" after all other files, the one of the user's directory last.
   std::vector<std::string> CatalogFiles() const;
 
-  // Rebuilds Records from all catalogue files. A file that cannot be read is
-  // skipped without a word.
+  // Rebuilds Records from all catalogue files, then adds what their side
+  // files tell. A file that cannot be read is skipped without a word.
   void LoadFiles();
   // Adds the star lines of one catalogue file's content (Windows-1250
   // bytes); a name already held takes the later line's values but keeps its
   // place and the letter case of its first occurrence.
   void AddFileBytes(std::string_view bytes);
+
+  // The side file of a catalogue file, read by LoadFiles when it is there:
+  // "gcvs-eb.dat" has "gcvs-eb-extra.tsv" beside it (see StarExtra.h).
+  static std::string SideFileOf(const std::string &catalogFile);
+  // Gives the stars Records holds what the lines of one side file's content
+  // (Windows-1250 bytes) tell of them; a later line of a name replaces an
+  // earlier one, and lines of names the catalogue lacks are passed over.
+  // Names are compared as Find compares them.
+  void AddSideFileBytes(std::string_view bytes);
 
   // The four values of a star; a name the catalogue does not hold gives
   // "000000.0", "+000000", "52000,0", "1,5".

@@ -27,6 +27,19 @@ std::string PointNumber(double value, int decimals) {
   return ToPointDecimal(FormatFloat(value, decimals));
 }
 
+// The planner's limits of one kind of instrument, a number or nothing each:
+// <planovani DRUH="CCD" JASNOST="13.5" HLOUBKA="0.1"/>
+constexpr const char *PlanElement = "PLANOVANI";
+constexpr const char *PlanKinds[2] = {"VIZUALNI", "CCD"};
+
+// A limit as the file gives it: nothing for a missing or unreadable value.
+std::optional<double> PlanNumber(const TAttrList &attributes, std::string_view name) {
+  const double value = SiteNumber(attributes, name);
+  if (!std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
 } // namespace
 
 void TKonfig::Load() {
@@ -39,6 +52,7 @@ void TKonfig::Load() {
   Sites.clear();
   DefaultSite = -1;
   ReadingSite = false;
+  PlanLimits = {};
 
   if (FileExists(FilePath)) {
     Element.clear();
@@ -81,6 +95,32 @@ void TKonfig::ConfigElement(const std::string &name, const std::vector<std::stri
     Sites.push_back(site);
     if (Active)
       DefaultSite = static_cast<int>(Sites.size()) - 1;
+  }
+  if (name == PlanElement)
+    ReadPlanLimits(attributes);
+}
+
+void TKonfig::ReadPlanLimits(const std::vector<std::string> &attributes) {
+  const std::string kind = AsciiUpperCase(GetAttrStr(attributes, "DRUH", ""));
+  for (size_t k = 0; k < PlanLimits.size(); ++k)
+    if (kind == PlanKinds[k]) {
+      PlanLimits[k].MaxMagnitude = PlanNumber(attributes, "JASNOST");
+      PlanLimits[k].MinDepth = PlanNumber(attributes, "HLOUBKA");
+    }
+}
+
+void TKonfig::WritePlanLimits(std::string &out) const {
+  for (size_t k = 0; k < PlanLimits.size(); ++k) {
+    const TPlanLimits &limits = PlanLimits[k];
+    if (limits == TPlanLimits{})
+      continue;
+    WriteStartTag(out, PlanElement);
+    WriteAttr(out, "DRUH", PlanKinds[k]);
+    if (limits.MaxMagnitude)
+      WriteAttr(out, "JASNOST", PointNumber(*limits.MaxMagnitude, 2));
+    if (limits.MinDepth)
+      WriteAttr(out, "HLOUBKA", PointNumber(*limits.MinDepth, 2));
+    EndStartTag(out, true);
   }
 }
 
@@ -160,6 +200,7 @@ void TKonfig::Save() const {
   for (const std::string &path : RecentFiles)
     WriteTextElement(out, "POSLEDNI", path);
   WriteSites(out);
+  WritePlanLimits(out);
   WriteEndTag(out, "KONFIG");
   // Built whole in memory and then put in place of the old file at once, so
   // that a failed write never leaves a truncated configuration behind.

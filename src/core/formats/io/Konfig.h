@@ -3,6 +3,7 @@
 #include "astro/Sites.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ public:
   std::vector<TSite> Sites;
   int DefaultSite = -1;
 
+  // The limits the prediction window last used with one kind of
+  // instrument: [0] visual, [1] CCD (a visual observer sees fewer and
+  // deeper minima than a camera). Kept as elements of their own, written
+  // only once a limit was set.
+  struct TPlanLimits {
+    std::optional<double> MaxMagnitude;
+    std::optional<double> MinDepth;
+    bool operator==(const TPlanLimits &) const = default;
+  };
+  std::array<TPlanLimits, 2> PlanLimits;
+
   // The projects opened or saved last, the newest first.
   static constexpr int RecentLimit = 8;
   std::vector<std::string> RecentFiles;
@@ -74,6 +86,8 @@ private:
   void ConfigElement(const std::string &name, const std::vector<std::string> &attributes);
   void ConfigText(const std::string &text);
   void WriteSites(std::string &out) const;
+  void ReadPlanLimits(const std::vector<std::string> &attributes);
+  void WritePlanLimits(std::string &out) const;
   void DropUnusableSites();
   // The site whose element is being read, if any.
   bool ReadingSite = false;

@@ -4,6 +4,7 @@
 #include "catalog/CatalogValues.h"
 #include "util/Error.h"
 #include "util/Numbers.h"
+#include "util/StarNames.h"
 #include "util/Utils.h"
 
 #include <algorithm>
@@ -30,16 +31,51 @@ std::string NameKey(std::string_view name) {
   return AsciiUpperCase(Trim(name));
 }
 
+// Limits typed as a round number are met by values that equal them, though
+// a depth is a difference of two magnitudes (12.5 - 12.2 = 0.2999...).
+constexpr double LimitSlack = 1e-9;
+
+// Letters without their accents, for the Czech names of the twilights.
+std::string WithoutCzechAccents(std::string_view text) {
+  static const struct {
+    std::string_view From;
+    char To;
+  } letters[] = {{"á", 'a'}, {"č", 'c'}, {"é", 'e'}, {"ě", 'e'}, {"í", 'i'}, {"ý", 'y'}, {"ú", 'u'},
+                 {"ů", 'u'}, {"š", 's'}, {"ž", 'z'}, {"Á", 'a'}, {"Č", 'c'}, {"É", 'e'}, {"Ě", 'e'},
+                 {"Í", 'i'}, {"Ý", 'y'}, {"Ú", 'u'}, {"Ů", 'u'}, {"Š", 's'}, {"Ž", 'z'}};
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto &letter : letters)
+      if (text.substr(i).starts_with(letter.From)) {
+        out += letter.To;
+        i += letter.From.size();
+        replaced = true;
+        break;
+      }
+    if (!replaced)
+      out += text[i++];
+  }
+  return AsciiLowerCase(out);
+}
+
 void PredictStar(const TPredictionCatalog &catalog, size_t index, const TNightSky &sky,
                  const std::vector<TTimeSpan> &spans, TDateTime evening, const TPredictionOptions &options,
                  std::vector<TPredictedMinimum> &out) {
   const TPredictionStar &star = catalog.Stars()[index];
+  if (options.MaxMagnitude &&
+      !(star.MaxMagnitude && *star.MaxMagnitude <= *options.MaxMagnitude + LimitSlack))
+    return;
   const TVector3 direction = sky.StarDirection(star.RAHours, star.DecDegrees);
   // A star whose upper culmination stays below the limit has nothing to do.
   const double declination = std::asin(std::clamp(direction.Z, -1.0, 1.0)) * DegPerRad;
   if (90.0 - std::abs(sky.Site().Latitude - declination) < options.MinAltitude)
     return;
-  const double window = options.WindowHours / 24.0;
+  // The time on either side of the minimum that must be dark and high
+  // enough: the window, or the whole eclipse when that is longer.
+  double window = options.WindowHours / 24.0;
+  if (options.WholeEclipse && star.Duration)
+    window = std::max(window, *star.Duration / 2.0);
   const double phases[2] = {0.0, 0.5};
   const int phaseCount = options.PrimariesOnly ? 1 : 2;
   for (const TTimeSpan &span : spans) {
@@ -48,6 +84,8 @@ void PredictStar(const TPredictionCatalog &catalog, size_t index, const TNightSk
     if (earliest > latest)
       continue;
     for (int p = 0; p < phaseCount; ++p) {
+      if (options.MinDepth && !(star.Depth[p] && *star.Depth[p] >= *options.MinDepth - LimitSlack))
+        continue;
       const double phase = phases[p];
       // Epochs whose heliocentric moment can fall into the span at all.
       const double first = std::ceil((earliest - MaxCorrection - star.M0) / star.Period - phase);
@@ -80,6 +118,10 @@ void PredictStar(const TPredictionCatalog &catalog, size_t index, const TNightSk
         const double c =
             direction.X * moon.Direction.X + direction.Y * moon.Direction.Y + direction.Z * moon.Direction.Z;
         m.MoonDistance = std::acos(std::clamp(c, -1.0, 1.0)) * DegPerRad;
+        if (star.Duration) {
+          m.EclipseBegin = jd - *star.Duration / 2.0;
+          m.EclipseEnd = jd + *star.Duration / 2.0;
+        }
         out.push_back(m);
       }
     }
@@ -102,6 +144,52 @@ void CheckPredictionOptions(const TPredictionOptions &options) {
   if (!std::isfinite(options.WindowHours) || options.WindowHours < 0.0 ||
       options.WindowHours > MaxWindowHours)
     throw EKalvornaError("Okno kolem minima musí ležet mezi 0 a 12 hodinami.");
+  if (options.MaxMagnitude &&
+      !(*options.MaxMagnitude >= MagnitudeLimitLow && *options.MaxMagnitude <= MagnitudeLimitHigh))
+    throw EKalvornaError("Nejslabší jasnost v maximu musí ležet mezi −2 a 30 mag.");
+  if (options.MinDepth && !(*options.MinDepth >= 0.0 && *options.MinDepth <= MaxDepthLimit))
+    throw EKalvornaError("Nejmenší hloubka minima musí ležet mezi 0 a 10 mag.");
+}
+
+double ReadTwilight(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  const std::string plain = WithoutCzechAccents(trimmed);
+  for (const TTwilight &twilight : Twilights)
+    if (plain == twilight.Key || plain == WithoutCzechAccents(twilight.Name))
+      return twilight.SunAltitude;
+  std::string number = trimmed;
+  // The typographic minus the window writes.
+  if (number.starts_with("−"))
+    number.replace(0, std::string_view("−").size(), "-");
+  if (number.ends_with("°"))
+    number.resize(number.size() - std::string_view("°").size());
+  double altitude = 0.0;
+  if (!TryStrToFloat(ToLocalDecimal(Trim(number)), altitude) || !std::isfinite(altitude))
+    throw EKalvornaError("Soumrak „" + trimmed +
+                         "“ neznám: zadejte občanský, nautický, astronomický nebo výšku Slunce ve stupních "
+                         "(například −15).");
+  TPredictionOptions check;
+  check.SunAltitude = altitude;
+  CheckPredictionOptions(check);
+  return altitude;
+}
+
+std::string TwilightText(double sunAltitude) {
+  const std::string degrees =
+      (sunAltitude < 0 ? "−" : "") +
+      FormatFloat(std::abs(sunAltitude), sunAltitude == std::round(sunAltitude) ? 0 : 1) + "°";
+  for (const TTwilight &twilight : Twilights)
+    if (twilight.SunAltitude == sunAltitude)
+      return std::string(twilight.Name) + " soumrak (" + degrees + ")";
+  return "Slunce pod " + degrees;
+}
+
+std::string TPredictionStar::MaxText() const {
+  return Extra ? Extra->Max.Text : std::string();
+}
+
+std::string TPredictionStar::MinText(bool secondary) const {
+  return Extra ? Extra->Min[secondary ? 1 : 0].Text : std::string();
 }
 
 TPredictionCatalog::TPredictionCatalog(const std::vector<TKatEntry> &records) {
@@ -120,14 +208,24 @@ TPredictionCatalog::TPredictionCatalog(const std::vector<TKatEntry> &records) {
     star.RAHours = CatalogRAHours(entry.Record.RA);
     star.DecDegrees = CatalogDECDegrees(entry.Record.DEC);
     star.Key = NameKey(entry.Name);
+    star.MatchKey = StarNameKey(entry.Name);
+    if (entry.Extra) {
+      ++FWithExtra;
+      star.Extra = entry.Extra;
+      star.MaxMagnitude = entry.Extra->MaxMagnitude();
+      star.Depth[0] = entry.Extra->Depth(0);
+      star.Depth[1] = entry.Extra->Depth(1);
+      if (entry.Extra->Duration)
+        star.Duration = *entry.Extra->Duration / 100.0 * star.Period;
+    }
     FStars.push_back(std::move(star));
   }
 }
 
 size_t TPredictionCatalog::Find(const std::string &name) const {
-  const std::string key = NameKey(name);
+  const std::string key = StarNameKey(name);
   for (size_t i = 0; i < FStars.size(); ++i)
-    if (FStars[i].Key == key)
+    if (FStars[i].MatchKey == key)
       return i;
   return std::string::npos;
 }
@@ -149,8 +247,12 @@ std::vector<size_t> TPredictionCatalog::Matching(const std::string &filter) cons
         result.push_back(i);
   if (!result.empty())
     return result;
+  // A part of a name, as written or as names are compared ("V441" is part
+  // of "V0441 And" only in the second way).
+  const std::string matchKey = StarNameKey(filter);
   for (size_t i = 0; i < FStars.size(); ++i)
-    if (FStars[i].Key.find(key) != std::string::npos)
+    if (FStars[i].Key.find(key) != std::string::npos ||
+        FStars[i].MatchKey.find(matchKey) != std::string::npos)
       result.push_back(i);
   return result;
 }

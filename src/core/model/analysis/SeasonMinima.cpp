@@ -8,6 +8,7 @@
 #include "catalog/Katalog.h"
 #include "io/ProtocolFile.h"
 #include "util/FileIO.h"
+#include "util/StarNames.h"
 #include "util/Utils.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ std::string Trimmed(const std::string &text) {
 } // namespace
 
 bool SameStar(const std::string &a, const std::string &b) {
-  return AsciiUpperCase(Trimmed(a)) == AsciiUpperCase(Trimmed(b));
+  return SameStarName(a, b);
 }
 
 std::optional<TSeasonMinimum> SeasonMinimumOf(const TProtocol &p, const std::string &file,

@@ -122,6 +122,6 @@ struct TSeasonStar {
 // The stars of a list in the order of their first minimum.
 std::vector<TSeasonStar> SeasonStars(const std::vector<TSeasonMinimum> &minima);
 
-// The minima of one star: names compared without regard to ASCII letter
-// case and surrounding blanks.
+// The minima of one star: names compared as observers write them
+// (StarNameKey: letter case, blanks and the zeros of V-numbers aside).
 bool SameStar(const std::string &a, const std::string &b);
