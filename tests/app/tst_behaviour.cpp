@@ -79,8 +79,15 @@ private slots:
     WhenModal([](QWidget *modal) {
       auto *dialog = qobject_cast<QFileDialog *>(modal);
       QVERIFY(dialog);
-      dialog->selectFile(QStringLiteral(KALVORNA_TEST_DATA "/example_dip_ccd.xml"));
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      // The dialog lists its folder in a thread of its own; a row it selects
+      // when the listing arrives (a folder, say) would win over the typed
+      // name, so the name is typed and accepted in one go.
+      if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+        list->clearSelection();
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(QStringLiteral(KALVORNA_TEST_DATA "/example_dip_ccd.xml"));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     });
     app.Window->findChild<QAbstractButton *>(QStringLiteral("OpenBtn"))->click();
     QTRY_COMPARE(app.Form->Hvezda.Text(), std::string("V999 Syn"));
