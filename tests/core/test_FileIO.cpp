@@ -217,6 +217,9 @@ TEST_F(FileIO, DirectoryWithoutWritePermission) {
   const fs::path locked = Dir / "locked";
   fs::create_directory(locked);
   Put("locked/kalvorna.cfg", "old");
+  // The file itself may be written by anyone: only the directory refuses.
+  fs::permissions(Dir / "locked/kalvorna.cfg", fs::perms::others_write | fs::perms::group_write,
+                  fs::perm_options::add);
   fs::permissions(
       locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec,
       fs::perm_options::replace);
