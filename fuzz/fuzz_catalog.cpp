@@ -80,11 +80,10 @@ void CheckUserCatalog(const std::string &bytes, const std::string &name) {
   PutUserCatalog(dir, bytes);
   TKatalog catalog({}, userDir);
   try {
-    if (!catalog.SaveRecord(name, ra, dec, "52000.5", "1.25"))
-      return; // a value that fails its check
+    catalog.SaveRecord(name, ra, dec, "52000.5", "1.25");
   } catch (const EKalvornaError &) {
-    // A value the columns of the user catalogue cannot hold: refused, and
-    // the file stays as it was.
+    // A value that fails its check or that the columns of the user
+    // catalogue cannot hold: refused, and the file stays as it was.
     FUZZ_CHECK(Lines(dir.Read("user/user.dat")) == original);
     FUZZ_CHECK(!FileExists(catalog.TempFile()));
     return;

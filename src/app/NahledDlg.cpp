@@ -7,13 +7,16 @@
 #include "util/FileIO.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMarginsF>
 #include <QMessageBox>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -247,32 +250,29 @@ void TNahledDlg::PdfBtnClick() {
 }
 
 void WritePdf(TPrintEngine &engine, const QString &fileName) {
-  // The pages go to a new file beside the target (beside the file a link
-  // points to), which replaces the target only once it is complete.
   const std::string target = FromQ(fileName);
-  const std::string temporary = PrepareReplacement(target);
+  // A target that would be refused is told before the pages are drawn.
+  (void)CheckedWriteTarget(target);
+  // Qt's PDF output does not report a failed write; in memory nothing can
+  // fail unseen, and the file layer checks every write and the flush.
+  QByteArray bytes;
   {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(ToQ(temporary));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    printer.setCreator(QStringLiteral("Kalvorna"));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Kalvorna"));
     try {
-      TQtPrinterSurface surface(printer);
+      TQtPrinterSurface surface(writer);
       if (engine.PageCount() > 0)
         engine.Print(0, engine.PageCount() - 1, surface);
     } catch (const std::exception &) {
-      DeleteFile(temporary);
       throw EInOutError("Soubor \"" + target + "\" nelze uložit: tiskový výstup selhal.");
     }
   }
-  if (!FileExists(temporary))
+  if (bytes.isEmpty())
     throw EInOutError("Soubor \"" + target + "\" nelze uložit: tiskový výstup selhal.");
-  try {
-    ReplaceFile(temporary, target);
-  } catch (...) {
-    DeleteFile(temporary);
-    throw;
-  }
+  WriteFileAtomic(target, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -68,6 +68,8 @@ private:
 };
 
 // Writes every page of a laid-out document to a PDF file at printer
-// resolution, through a temporary file beside the target so that a failed
-// write leaves an existing file intact. Throws EInOutError on failure.
+// resolution. The document is drawn into memory first and then replaces the
+// file in one step (WriteFileAtomic), so a failed or short write, a full
+// disk included, leaves an existing file intact. Throws EInOutError with the
+// reason on failure.
 void WritePdf(TPrintEngine &engine, const QString &fileName);

@@ -13,6 +13,7 @@
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -203,25 +204,52 @@ void TOCWindow::SavePdf() {
                                                     QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty())
     return;
-  if (!WritePdf(path))
-    ShowErrorBox(this, QStringLiteral("Soubor %1 nelze zapsat.").arg(path));
+  RunGuarded(this, [&] { WritePdf(path); });
 }
 
-bool TOCWindow::WritePdf(const QString &path) const {
-  QPdfWriter writer(path);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageOrientation(QPageLayout::Landscape);
-  writer.setTitle(windowTitle());
-  writer.setResolution(300);
-  QPainter painter;
-  if (!painter.begin(&writer))
-    return false;
-  PaintScaled(painter, QRect(0, 0, writer.width(), writer.height()));
-  return painter.end();
+namespace {
+
+// Qt's writers do not all report a failed write; in memory nothing can fail
+// unseen, and the file layer checks every write and the flush.
+void SaveDrawnFile(const QString &path, const QByteArray &bytes) {
+  WriteFileAtomic(FromQ(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-bool TOCWindow::WritePng(const QString &path) const {
-  return Render(QSize(1200, 800)).save(path, "PNG");
+[[noreturn]] void ThrowNotDrawn(const QString &path) {
+  throw EInOutError("Soubor \"" + FromQ(path) + "\" nelze uložit: obrázek se nepodařilo vytvořit.");
+}
+
+} // namespace
+
+void TOCWindow::WritePdf(const QString &path) const {
+  (void)CheckedWriteTarget(FromQ(path));
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setTitle(windowTitle());
+    writer.setResolution(300);
+    QPainter painter;
+    if (!painter.begin(&writer))
+      ThrowNotDrawn(path);
+    PaintScaled(painter, QRect(0, 0, writer.width(), writer.height()));
+    if (!painter.end())
+      ThrowNotDrawn(path);
+  }
+  SaveDrawnFile(path, bytes);
+}
+
+void TOCWindow::WritePng(const QString &path) const {
+  (void)CheckedWriteTarget(FromQ(path));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!Render(QSize(1200, 800)).save(&buffer, "PNG"))
+    ThrowNotDrawn(path);
+  SaveDrawnFile(path, bytes);
 }
 
 void TOCWindow::SavePng() {
@@ -230,6 +258,5 @@ void TOCWindow::SavePng() {
                                                     QStringLiteral("PNG (*.png)"));
   if (path.isEmpty())
     return;
-  if (!WritePng(path))
-    ShowErrorBox(this, QStringLiteral("Soubor %1 nelze zapsat.").arg(path));
+  RunGuarded(this, [&] { WritePng(path); });
 }

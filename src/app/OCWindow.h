@@ -28,10 +28,11 @@ public:
   // The diagram as an image of the given size.
   QImage Render(const QSize &size) const;
   void Refresh();
-  // The diagram as a landscape A4 PDF page, and as a PNG image; false when
-  // the file cannot be written.
-  bool WritePdf(const QString &path) const;
-  bool WritePng(const QString &path) const;
+  // The diagram as a landscape A4 PDF page, and as a PNG image. Each is
+  // drawn into memory and then replaces the file in one step, so a failed
+  // write leaves an existing file as it was; EInOutError with the reason.
+  void WritePdf(const QString &path) const;
+  void WritePng(const QString &path) const;
 
 private:
   void Click(int x, int y);

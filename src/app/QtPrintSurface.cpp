@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
 
@@ -177,47 +178,60 @@ const QImage &TQtPageImage::Image() {
 }
 
 TQtPrinterSurface::TQtPrinterSurface(QPrinter &printer)
-    : TQtPainterSurface<IPrinterSurface>(printer.resolution(), printer.resolution()), Printer(printer) {}
+    : TQtPainterSurface<IPrinterSurface>(printer.resolution(), printer.resolution()), Device(printer),
+      Printer(&printer) {}
+
+TQtPrinterSurface::TQtPrinterSurface(QPdfWriter &writer)
+    : TQtPainterSurface<IPrinterSurface>(writer.resolution(), writer.resolution()), Device(writer),
+      Pdf(&writer) {}
 
 TQtPrinterSurface::~TQtPrinterSurface() {
-  // A job left open by a failure is abandoned rather than half printed.
+  // A job left open by a failure is abandoned rather than half printed (a
+  // PDF in memory is simply not saved).
   if (OwnPainter && OwnPainter->isActive()) {
-    Printer.abort();
+    if (Printer)
+      Printer->abort();
     OwnPainter->end();
   }
 }
 
 void TQtPrinterSurface::BeginJob(const std::string &title, bool landscape) {
-  Printer.setDocName(QString::fromStdString(title));
-  Printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (Printer)
+    Printer->setDocName(QString::fromStdString(title));
+  else
+    Pdf->setTitle(QString::fromStdString(title));
+  Device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   OwnPainter = std::make_unique<QPainter>();
-  if (!OwnPainter->begin(&Printer))
+  if (!OwnPainter->begin(&Device))
     throw std::runtime_error("Tisk nelze zahájit: tiskárna není dostupná.");
   OwnPainter->setRenderHint(QPainter::Antialiasing, true);
   Painter = OwnPainter.get();
 }
 
 void TQtPrinterSurface::NewSheet() {
-  if (!Printer.newPage())
+  if (!Device.newPage())
     throw std::runtime_error("Tiskárna odmítla další stránku.");
 }
 
 void TQtPrinterSurface::EndJob() {
-  if (OwnPainter) {
-    OwnPainter->end();
-    OwnPainter.reset();
-  }
   Painter = nullptr;
+  if (OwnPainter) {
+    // The last pages reach the printer or the file only here.
+    const bool ended = OwnPainter->end();
+    OwnPainter.reset();
+    if (!ended)
+      throw std::runtime_error("Tisk nelze dokončit.");
+  }
 }
 
 int TQtPrinterSurface::PhysicalOffsetX() const {
-  if (Printer.fullPage())
+  if (Printer && Printer->fullPage())
     return 0;
-  return Printer.pageLayout().paintRectPixels(Printer.resolution()).left();
+  return Device.pageLayout().paintRectPixels(PpiX).left();
 }
 
 int TQtPrinterSurface::PhysicalOffsetY() const {
-  if (Printer.fullPage())
+  if (Printer && Printer->fullPage())
     return 0;
-  return Printer.pageLayout().paintRectPixels(Printer.resolution()).top();
+  return Device.pageLayout().paintRectPixels(PpiY).top();
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 // The fonts the printed form names, mapped to what a Linux desktop has:
@@ -72,10 +74,13 @@ private:
   std::unique_ptr<QPainter> OwnPainter;
 };
 
-// A print job on a QPrinter (a real printer or a PDF file).
+// A print job on a QPrinter (a real printer), or on a QPdfWriter (a PDF
+// drawn into memory, whose margins must be zero: the layout places
+// everything from the paper's edge).
 class TQtPrinterSurface final : public TQtPainterSurface<IPrinterSurface> {
 public:
   explicit TQtPrinterSurface(QPrinter &printer);
+  explicit TQtPrinterSurface(QPdfWriter &writer);
   ~TQtPrinterSurface() override;
   void BeginJob(const std::string &title, bool landscape) override;
   void NewSheet() override;
@@ -84,6 +89,8 @@ public:
   int PhysicalOffsetY() const override;
 
 private:
-  QPrinter &Printer;
+  QPagedPaintDevice &Device;
+  QPrinter *Printer = nullptr;
+  QPdfWriter *Pdf = nullptr;
   std::unique_ptr<QPainter> OwnPainter;
 };

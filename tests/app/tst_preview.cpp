@@ -1,6 +1,8 @@
 #include "NahledDlg.h"
 #include "QtPrintSurface.h"
 #include "print/Tisk.h"
+#include "util/Error.h"
+#include "util/FileIO.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -11,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <string>
 
 namespace {
 
@@ -98,6 +102,44 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(std::exception,
                              WritePdf(engine, dir.filePath(QStringLiteral("no/such/dir/x.pdf"))));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("all.pdf")});
+  }
+
+  void aFailedPdfWriteNeverReplacesTheOldFile() {
+    QTemporaryDir dir;
+    TQtMeasureSurface measure;
+    TPrintEngine engine(measure);
+    LayOutThreePages(engine);
+    const QString out = dir.filePath(QStringLiteral("old.pdf"));
+    const std::string target = out.toStdString();
+    WritePdf(engine, out);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    const auto expectKept = [&](const char *what) {
+      QFile again(out);
+      QVERIFY2(again.open(QIODevice::ReadOnly), what);
+      QVERIFY2(again.readAll() == old, what);
+      QVERIFY2(QDir(dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("old.pdf")}, what);
+    };
+    const auto failure = [&] {
+      try {
+        WritePdf(engine, out);
+      } catch (const EInOutError &e) {
+        return std::string(e.what());
+      }
+      return std::string("written");
+    };
+    // The disk fills at the start, part-way, or just before the end.
+    for (const long long limit : {0LL, 1000LL, static_cast<long long>(old.size()) - 1}) {
+      const TFileFaultScope fault(limit);
+      QCOMPARE(failure(), "Soubor \"" + target + "\" nelze uložit: disk je plný.");
+      expectKept("full disk");
+    }
+    // A file marked read-only is refused, also for root.
+    QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QCOMPARE(failure(), "Soubor \"" + target + "\" nelze uložit: soubor je jen pro čtení.");
+    expectKept("read-only");
   }
 };
 

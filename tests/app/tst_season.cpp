@@ -8,6 +8,7 @@
 #include "form/SeasonForm.h"
 #include "io/ProtocolFile.h"
 #include "util/DateTime.h"
+#include "util/Error.h"
 #include "util/FileIO.h"
 
 #include <QAbstractItemModelTester>
@@ -173,12 +174,30 @@ private slots:
     oc.findChild<QCheckBox *>(QStringLiteral("ByDate"))->setChecked(false);
     // Saved as PDF and PNG.
     QTemporaryDir out;
-    QVERIFY(oc.WritePdf(out.filePath(QStringLiteral("oc.pdf"))));
+    oc.WritePdf(out.filePath(QStringLiteral("oc.pdf")));
     QFile pdf(out.filePath(QStringLiteral("oc.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
-    QVERIFY(oc.WritePng(out.filePath(QStringLiteral("oc.png"))));
+    oc.WritePng(out.filePath(QStringLiteral("oc.png")));
     QCOMPARE(QImage(out.filePath(QStringLiteral("oc.png"))).size(), QSize(1200, 800));
+    // A disk that fills part-way leaves both files as they were.
+    for (const QString &name : {QStringLiteral("oc.pdf"), QStringLiteral("oc.png")}) {
+      QFile before(out.filePath(name));
+      QVERIFY(before.open(QIODevice::ReadOnly));
+      const QByteArray old = before.readAll();
+      before.close();
+      {
+        const TFileFaultScope fault(100);
+        QVERIFY_THROWS_EXCEPTION(EInOutError, name.endsWith(QStringLiteral(".pdf"))
+                                                  ? oc.WritePdf(out.filePath(name))
+                                                  : oc.WritePng(out.filePath(name)));
+      }
+      QFile after(out.filePath(name));
+      QVERIFY(after.open(QIODevice::ReadOnly));
+      QCOMPARE(after.readAll(), old);
+    }
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("oc.pdf"), QStringLiteral("oc.png")}));
     if (!qEnvironmentVariableIsEmpty("KALVORNA_SHOTS"))
       QFile::copy(out.filePath(QStringLiteral("oc.pdf")),
                   qEnvironmentVariable("KALVORNA_SHOTS") + QStringLiteral("/oc.pdf"));

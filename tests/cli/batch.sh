@@ -291,6 +291,30 @@ printf 'old' >keep.xml
 run --save keep.xml bad.xml
 expect_status 1 "failed save over a file"
 expect_file 'old' keep.xml "failed save over a file"
+# --- targets that are not ordinary files, and files marked read-only: refused
+# before anything is written, whoever runs the job (root too)
+printf 'earlier\n' >log.txt
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --export 3 /dev/stdout "$ccd" >>log.txt 2>err.log
+status=$?
+err=$(cat err.log)
+expect_status 1 "export to /dev/stdout"
+expect_err 'kalvorna: Soubor "/dev/stdout" nelze uložit: leží v systémovém adresáři /dev.' "export to /dev/stdout"
+expect_file 'earlier\n' log.txt "export to /dev/stdout"
+mkfifo fifo.txt
+run --export 3 fifo.txt "$ccd"
+expect_status 1 "export to a FIFO"
+expect_err 'kalvorna: Soubor "fifo.txt" nelze uložit: není to obyčejný soubor.' "export to a FIFO"
+[ -p fifo.txt ] || fail "export to a FIFO: the FIFO was replaced"
+for args in "--save ro.out" "--export 1 ro.out" "--pdf ro.out"; do
+  printf 'old' >ro.out
+  chmod 444 ro.out
+  # shellcheck disable=SC2086
+  run $args "$ccd"
+  expect_status 1 "read-only output ($args)"
+  expect_err 'kalvorna: Soubor "ro.out" nelze uložit: soubor je jen pro čtení.' "read-only output ($args)"
+  expect_file 'old' ro.out "read-only output ($args)"
+  rm -f ro.out
+done
 # --- --minimum: one line per method of the minimum assistant
 for trend in "" "--trend"; do
   # shellcheck disable=SC2086

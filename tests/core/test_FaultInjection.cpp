@@ -1,6 +1,7 @@
 // Every file the program writes, written when writing fails: the disk runs
-// full part-way, the directory refuses new files, or the target is a
-// directory. Each command then shows a Czech error with the reason (raised
+// full part-way, the directory refuses new files, the target is a
+// directory, a FIFO, a device or a file marked read-only, or a path under
+// /dev or /proc. Each command then shows a Czech error with the reason (raised
 // to the caller or as its own error box) and leaves the previous file byte
 // for byte, with no temporary file left behind. Saving through a symbolic
 // link replaces the file it points to and keeps the link, and a
@@ -16,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,6 +219,9 @@ TEST(FaultInjection, ADirectoryWithoutWritePermissionLeavesTheOldFile) {
   for (const TTarget &t : Targets()) {
     TFaultFixture f(t.Kind);
     f.Dir.Put(t.File, t.Old);
+    // The file itself may be written by anyone: only the directory refuses.
+    fs::permissions(f.Dir.Dir / t.File, fs::perms::others_write | fs::perms::group_write,
+                    fs::perm_options::add);
     const TTexts entries = f.Dir.Entries();
     fs::permissions(f.Dir.Dir,
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -228,23 +238,175 @@ TEST(FaultInjection, ADirectoryWithoutWritePermissionLeavesTheOldFile) {
 }
 
 TEST(FaultInjection, SavingThroughASymbolicLinkKeepsTheLink) {
+  // The link may lead to another file system (a catalogue kept on a shared
+  // disk): a rename cannot cross it, so the temporary file must be made
+  // beside the file the link points to. The hook makes "real" another
+  // file system.
+  for (const bool otherDevice : {false, true}) {
+    for (const TTarget &t : Targets()) {
+      const std::string mode = otherDevice ? " (another file system)" : "";
+      TFaultFixture f(t.Kind);
+      fs::create_directory(f.Dir.Dir / "real");
+      f.Dir.Put(std::string("real/") + t.File, t.Old);
+      fs::create_symlink(fs::path("real") / t.File, f.Dir.Dir / t.File);
+      {
+        const TOtherDeviceScope device(otherDevice ? f.PathOf("real") : std::string());
+        EXPECT_EQ(FailureShown(f, t), "") << t.Name << mode;
+      }
+      EXPECT_TRUE(fs::is_symlink(f.Dir.Dir / t.File))
+          << t.Name << mode << ": the link was replaced by a file";
+      const std::string written = ReadBytes(f.PathOf(std::string("real/") + t.File));
+      EXPECT_NE(written, t.Old) << t.Name << mode << ": the file the link points to was not written";
+      EXPECT_EQ(ReadBytes(f.PathOf(t.File)), written) << t.Name << mode;
+      TTexts entries = f.Dir.Entries();
+      std::sort(entries.begin(), entries.end());
+      TTexts expected{"real", t.File};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(entries, expected) << t.Name << mode;
+      EXPECT_EQ(std::distance(fs::directory_iterator(f.Dir.Dir / "real"), fs::directory_iterator{}), 1)
+          << t.Name << mode << ": a temporary file was left beside the target";
+    }
+  }
+}
+
+TEST(FaultInjection, TheHookRefusesRenamesAcrossItsFileSystem) {
+  // Without this the test above would pass with a hook that does nothing.
+  TTempDir dir;
+  fs::create_directory(dir.Dir / "other");
+  const std::string from = dir.Put("a.tmp", "new");
+  const TOtherDeviceScope device(dir.PathOf("other"));
+  try {
+    ReplaceFile(from, dir.PathOf("other/a.txt"));
+    ADD_FAILURE() << "renamed across file systems";
+  } catch (const EInOutError &e) {
+    EXPECT_NE(std::string(e.what()).find("cíl leží na jiném souborovém systému"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_FALSE(PathExists(dir.PathOf("other/a.txt")));
+  EXPECT_NO_THROW(ReplaceFile(from, dir.PathOf("b.txt")));
+}
+
+TEST(FaultInjection, ATargetThatIsNotARegularFileIsRefused) {
+  // A FIFO, a link to a device and, where the system lets the suite make
+  // one, a device node: each stays what it was, and nothing is written
+  // into it (a FIFO nobody reads would also hang the program).
+  enum class TKind { Fifo, LinkToDevice, DeviceNode };
+  for (const TKind kind : {TKind::Fifo, TKind::LinkToDevice, TKind::DeviceNode}) {
+    for (const TTarget &t : Targets()) {
+      TFaultFixture f(t.Kind);
+      const fs::path file = f.Dir.Dir / t.File;
+      std::string mode;
+      std::string reason = "není to obyčejný soubor";
+      switch (kind) {
+      case TKind::Fifo:
+        mode = "FIFO";
+        ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+        break;
+      case TKind::LinkToDevice:
+        mode = "link to /dev/null";
+        reason = "leží v systémovém adresáři /dev";
+        fs::create_symlink("/dev/null", file);
+        break;
+      case TKind::DeviceNode:
+        mode = "device node";
+        if (::mknod(file.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+          continue; // not allowed here (an ordinary user, a container)
+        break;
+      }
+      const TTexts entries = f.Dir.Entries();
+      struct stat before {};
+      ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+      const std::string shown = FailureShown(f, t);
+      ExpectCzechFailure(t, shown, mode, reason);
+      struct stat after {};
+      ASSERT_EQ(::lstat(file.c_str(), &after), 0) << t.Name << " (" << mode << ")";
+      EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << t.Name << " (" << mode << ") replaced";
+      auto now = f.Dir.Entries();
+      auto was = entries;
+      std::sort(now.begin(), now.end());
+      std::sort(was.begin(), was.end());
+      EXPECT_EQ(now, was) << t.Name << " (" << mode << "): files left behind";
+      EXPECT_EQ(f.Ui.BusyDepth, 0) << t.Name << " (" << mode << ")";
+    }
+  }
+}
+
+TEST(FaultInjection, SystemPathsAreRefused) {
+  // "--export 3 /dev/stdout ... >> log.txt": /dev/stdout leads through
+  // /proc to the file the shell opened, which a rename would replace. The
+  // suite's standard output is pointed at such a file for the test.
+  TTempDir dir;
+  const std::string log = dir.Put("log.txt", "earlier lines\n");
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  ASSERT_GE(saved, 0);
+  const int logFd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(logFd, 0);
+  ASSERT_EQ(::dup2(logFd, 1), 1);
+  const struct {
+    std::string Path;
+    const char *Reason;
+  } cases[] = {
+      {"/dev/stdout", "leží v systémovém adresáři /dev"},
+      {"/proc/self/fd/" + std::to_string(logFd), "leží v systémovém adresáři /proc"},
+      {"/dev/null", "leží v systémovém adresáři /dev"},
+      {"/dev/../dev/./null", "leží v systémovém adresáři /dev"},
+  };
+  std::vector<std::string> shown;
+  for (const auto &c : cases) {
+    const std::function<void()> writers[] = {
+        [&] { WriteFileAtomic(c.Path, "replaced"); },
+        [&] { ReplaceFile(dir.Put("new.tmp", "replaced"), c.Path); },
+        [&] { (void)PrepareReplacement(c.Path); },
+    };
+    for (const auto &write : writers) {
+      try {
+        write();
+        shown.push_back(c.Path + ": written");
+      } catch (const EInOutError &e) {
+        shown.push_back(e.what());
+      }
+    }
+  }
+  ::dup2(saved, 1);
+  ::close(saved);
+  ::close(logFd);
+  size_t i = 0;
+  for (const auto &c : cases)
+    for (int writer = 0; writer < 3; ++writer, ++i)
+      EXPECT_EQ(shown[i], "Soubor \"" + c.Path + "\" nelze uložit: " + c.Reason + ".") << writer;
+  EXPECT_EQ(ReadBytes(log), "earlier lines\n");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A link of the user's own that leads into /proc is refused the same way.
+  fs::create_symlink("/proc/self/fd", dir.Dir / "fds");
+  EXPECT_THROW(WriteFileAtomic(dir.PathOf("fds/1"), "x"), EInOutError);
+  EXPECT_THROW(WriteNewFile("/dev/shm/kalvorna-new-file-test", "x"), EInOutError);
+  EXPECT_FALSE(PathExists("/dev/shm/kalvorna-new-file-test"));
+}
+
+TEST(FaultInjection, AReadOnlyFileStaysAsItWasAlsoForRoot) {
+  // Decided by the permission bits, so the suite checks it as whoever runs
+  // it, root included (who could replace the file).
   for (const TTarget &t : Targets()) {
     TFaultFixture f(t.Kind);
-    fs::create_directory(f.Dir.Dir / "real");
-    f.Dir.Put(std::string("real/") + t.File, t.Old);
-    fs::create_symlink(fs::path("real") / t.File, f.Dir.Dir / t.File);
-    EXPECT_EQ(FailureShown(f, t), "") << t.Name;
-    EXPECT_TRUE(fs::is_symlink(f.Dir.Dir / t.File)) << t.Name << ": the link was replaced by a file";
-    const std::string written = ReadBytes(f.PathOf(std::string("real/") + t.File));
-    EXPECT_NE(written, t.Old) << t.Name << ": the file the link points to was not written";
-    EXPECT_EQ(ReadBytes(f.PathOf(t.File)), written) << t.Name;
-    TTexts entries = f.Dir.Entries();
-    std::sort(entries.begin(), entries.end());
-    TTexts expected{"real", t.File};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(entries, expected) << t.Name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(f.Dir.Dir / "real"), fs::directory_iterator{}), 1)
-        << t.Name << ": a temporary file was left beside the target";
+    f.Dir.Put(t.File, t.Old);
+    fs::permissions(f.Dir.Dir / t.File,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    const TTexts entries = f.Dir.Entries();
+    const size_t before = f.Ui.Messages.size();
+    const std::string shown = FailureShown(f, t);
+    bool asked = false;
+    for (size_t i = before; i < f.Ui.Messages.size(); ++i)
+      asked = asked || (f.Ui.Messages[i].Type == TMsgDlgType::Confirmation &&
+                        f.Ui.Messages[i].Text.find("je jen pro čtení") != std::string::npos);
+    // The window's Save asks for another name instead (answered No here).
+    if (!asked)
+      ExpectCzechFailure(t, shown, "read-only file", "soubor je jen pro čtení");
+    ExpectUnharmed(f, t, entries, "read-only file");
+    EXPECT_EQ(fs::status(f.Dir.Dir / t.File).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
+        << t.Name;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -217,6 +218,9 @@ TEST_F(FileIO, DirectoryWithoutWritePermission) {
   const fs::path locked = Dir / "locked";
   fs::create_directory(locked);
   Put("locked/kalvorna.cfg", "old");
+  // The file itself may be written by anyone: only the directory refuses.
+  fs::permissions(Dir / "locked/kalvorna.cfg", fs::perms::others_write | fs::perms::group_write,
+                  fs::perm_options::add);
   fs::permissions(
       locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec,
       fs::perm_options::replace);
@@ -233,6 +237,35 @@ TEST_F(FileIO, DirectoryWithoutWritePermission) {
   const TFileCreateFaultScope fault(EROFS);
   EXPECT_EQ(Raised([&] { WriteFileAtomic(PathOf("x.cfg"), "new"); }),
             "Soubor \"" + PathOf("x.cfg") + "\" nelze uložit: disk je jen pro čtení.");
+}
+
+TEST_F(FileIO, ReadOnlyIsDecidedByThePermissionBitsOfTheUsersClass) {
+  // The owner's bits decide for the owner and for root; the others' bits
+  // for a user who is neither owner nor in the file's group.
+  const struct {
+    fs::perms Mode;
+    bool ForOwner;
+    bool ForOthers;
+  } cases[] = {
+      {fs::perms(0444), true, true},   {fs::perms(0644), false, true}, {fs::perms(0200), false, true},
+      {fs::perms(0666), false, false}, {fs::perms(0446), true, false}, {fs::perms(0000), true, true},
+  };
+  for (const auto &c : cases) {
+    const std::string path = PathOf("f.xml");
+    Put("f.xml", "x");
+    fs::permissions(U8(path), c.Mode, fs::perm_options::replace);
+    EXPECT_EQ(IsReadOnlyFile(path), c.ForOwner) << static_cast<int>(c.Mode);
+    if (::geteuid() == 0) {
+      // The suite's files belong to root; "nobody" is one of the others.
+      RunUnprivileged([&] { EXPECT_EQ(IsReadOnlyFile(path), c.ForOthers) << static_cast<int>(c.Mode); });
+    }
+    fs::remove(U8(path));
+  }
+  EXPECT_FALSE(IsReadOnlyFile(PathOf("missing.xml")));
+  fs::create_directory(Dir / "dir");
+  fs::permissions(Dir / "dir", fs::perms(0555), fs::perm_options::replace);
+  EXPECT_FALSE(IsReadOnlyFile(PathOf("dir"))) << "only regular files are read-only files";
+  fs::permissions(Dir / "dir", fs::perms(0755), fs::perm_options::replace);
 }
 
 TEST_F(FileIO, ExistenceListingDeletingRenaming) {

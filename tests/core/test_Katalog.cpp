@@ -310,9 +310,9 @@ TEST_F(Katalog, SaveRecordFailuresLeaveTheUserCatalogueIntact) {
   const std::string original = Dir.Read("user/user.dat");
   TKatalog catalog({}, user);
 
-  // A value that fails its check: false, no file touched.
-  EXPECT_FALSE(catalog.SaveRecord("RZ Cas", "0123", "+654321", "52000.0", "1.5"));
-  EXPECT_FALSE(catalog.SaveRecord("RZ Cas", "012345.6", "+654321", "52000.0", "0"));
+  // A value that fails its check: its own message, no file touched.
+  EXPECT_THROW(catalog.SaveRecord("RZ Cas", "0123", "+654321", "52000.0", "1.5"), EKalvornaError);
+  EXPECT_THROW(catalog.SaveRecord("RZ Cas", "012345.6", "+654321", "52000.0", "0"), EKalvornaError);
 
   // A value wider than its columns would be read back as other values: the
   // save is refused with a message naming it.

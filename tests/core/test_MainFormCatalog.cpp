@@ -17,8 +17,6 @@ using namespace catalogtest;
 namespace {
 
 const char *const SavedText = "Záznam byl úspěšně uložen do uživatelského katalogu.";
-const char *const SaveFailedText =
-    "Uložení záznamu nebylo úspěšné, pravděpodobně není povolen zápis do adresáře.";
 const char *const DeletedText = "Záznam byl úspěšně vymazán.";
 const char *const DeleteFailedText =
     "Vymazání nebylo úspěšné, protože takový záznam v uživatelském katalogu neexistuje.";
@@ -163,10 +161,28 @@ TEST_F(MainFormCatalog, SaveWritesTheFieldsWithDecimalPoints) {
 }
 
 TEST_F(MainFormCatalog, SaveFailuresShowTheErrorBox) {
-  // A value that fails its check.
-  SetFields({"QQ Cas", "0123", "+654321", "52000,0", "1,5"});
-  Form.SaveKatClick();
-  ExpectOneMessage(SaveFailedText, TMsgDlgType::Error);
+  // A value that fails its check is reported as that value, not as a
+  // directory that refuses writing.
+  const struct {
+    std::vector<std::string> Fields;
+    const char *Message;
+  } invalid[] = {
+      {{"QQ Cas", "0123", "+654321", "52000,0", "1,5"}, "Chyba v zápisu rektascenze."},
+      {{"QQ Cas", "012345,6", "+6543", "52000,0", "1,5"}, "Chyba v zápisu deklinace."},
+      {{"QQ Cas", "012345,6", "+654321", "abc", "1,5"}, "Chyba v zápisu základního minima."},
+      {{"QQ Cas", "012345,6", "+654321", "52000,0", "0"}, "Chyba v zápisu periody."},
+  };
+  for (const auto &c : invalid) {
+    SetFields(c.Fields);
+    try {
+      Form.SaveKatClick();
+      ADD_FAILURE() << c.Message << ": no error";
+    } catch (const EKalvornaError &e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
+    EXPECT_TRUE(Ui().Messages.empty()) << c.Message;
+    EXPECT_EQ(Ui().BusyDepth, 0) << c.Message;
+  }
   EXPECT_FALSE(FileExists(User + "/user.dat"));
 
   // A user catalogue that cannot be written: the reason reaches the error

@@ -380,6 +380,63 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   EXPECT_FALSE(f.F().Modified);
 }
 
+TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
+  // The file's permission bits decide, so this holds when the suite runs
+  // as root too.
+  const std::string readOnly = "Soubor %s je jen pro čtení a nelze jej přepsat. Chcete protokol uložit jako "
+                               "jiný soubor (Uložit jako…)?";
+  const auto question = [&](const std::string &path) {
+    std::string text = readOnly;
+    return text.replace(text.find("%s"), 2, path);
+  };
+  const struct {
+    const char *Name;
+    bool Close; // through the question on closing, not the Save button
+    TModalResult Answer;
+    bool SavedElsewhere;
+  } cases[] = {
+      {"Save, No", false, TModalResult::No, false},
+      {"Save, Yes", false, TModalResult::Yes, true},
+      {"close, Cancel", true, TModalResult::Cancel, false},
+      {"close, Yes", true, TModalResult::Yes, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDocFixture f;
+    f.Start();
+    const std::string path = f.Put("night.xml", Fixture("example_visual.xml"));
+    f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
+    f.F().OpenBtnClick();
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::replace);
+    f.Edit("X Cas");
+    f.Ui.Messages.clear();
+    const std::string other = f.Dir.PathOf("copy.xml");
+    f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{other, 1});
+    bool closes = false;
+    if (c.Close) {
+      f.Ui.MessageAnswers = {TModalResult::Yes, c.Answer};
+      closes = f.F().FormCloseQuery();
+    } else {
+      f.Ui.MessageAnswers = {c.Answer};
+      f.F().SaveBtnClick();
+    }
+    const size_t asked = c.Close ? 1 : 0;
+    ASSERT_GT(f.Ui.Messages.size(), asked);
+    EXPECT_EQ(f.Ui.Messages[asked].Text, question(path));
+    EXPECT_EQ(f.Ui.Messages[asked].Buttons, c.Close ? TMsgDlgButtons::YesCancel : TMsgDlgButtons::YesNo);
+    EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
+    EXPECT_EQ(FileExists(other), c.SavedElsewhere);
+    EXPECT_EQ(f.F().FileName, c.SavedElsewhere ? other : path);
+    EXPECT_EQ(f.F().Modified, !c.SavedElsewhere);
+    EXPECT_EQ(closes, c.Close && c.SavedElsewhere);
+    if (c.SavedElsewhere) {
+      EXPECT_NE(ReadBytes(other).find("<hvezda>X Cas</hvezda>"), std::string::npos);
+    }
+  }
+}
+
 TEST(MainFormDocument, AFailedSaveLeavesTheOldFileAndModified) {
   TDocFixture f;
   f.Start();

@@ -115,10 +115,44 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && AsciiUpperCase(a) == AsciiUpperCase(b);
 }
 
+[[noreturn]] void ThrowRefused(const std::string &path, const std::string &reason) {
+  throw EInOutError("Soubor " + Quoted(path) + " nelze uložit: " + reason + ".");
+}
+
+// "/dev" or "/proc" when the path (made absolute, without resolving links)
+// lies in one of them: devices, and links that name whatever a descriptor
+// of some process is open on (/dev/stdout, /proc/self/fd/1).
+std::string SystemDirectoryOf(const fs::path &path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec)
+    absolute = path;
+  absolute = absolute.lexically_normal();
+  auto part = absolute.begin();
+  if (part == absolute.end() || *part != absolute.root_path())
+    return {};
+  if (++part == absolute.end())
+    return {};
+  if (*part == "dev")
+    return "/dev";
+  if (*part == "proc")
+    return "/proc";
+  return {};
+}
+
+void RefuseSystemDirectory(const std::string &shown, const fs::path &path) {
+  const std::string system = SystemDirectoryOf(path);
+  if (!system.empty())
+    ThrowRefused(shown, "leží v systémovém adresáři " + system);
+}
+
 // The file a path finally names: symbolic links are followed, also dangling
 // ones (the file they name is then created). 0 or the system error (ELOOP).
-int ResolveLinks(fs::path &path) {
+// Every step of the way is checked, so that a link into /proc is refused
+// before it is read.
+int ResolveLinks(const std::string &shown, fs::path &path) {
   for (int depth = 0; depth < 40; ++depth) {
+    RefuseSystemDirectory(shown, path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
       return 0;
@@ -129,6 +163,81 @@ int ResolveLinks(fs::path &path) {
     path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
   }
   return ELOOP;
+}
+
+bool InGroup(gid_t group) {
+  if (group == ::getegid())
+    return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0)
+    return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// The permission bits as the user's class reads them. Root is taken as the
+// owner: the system would let root write anything, but a file its owner
+// marked read-only is meant to stay as it is whoever runs the program.
+bool ModeDeniesWriting(const struct stat &st) {
+  const uid_t user = ::geteuid();
+  if (user == 0 || user == st.st_uid)
+    return (st.st_mode & S_IWUSR) == 0;
+  if (InGroup(st.st_gid))
+    return (st.st_mode & S_IWGRP) == 0;
+  return (st.st_mode & S_IWOTH) == 0;
+}
+
+// The file a write to path replaces, or an EInOutError with the reason the
+// target is refused. old receives its state; hasOld whether it exists.
+fs::path WriteTarget(const std::string &path, struct stat &old, bool &hasOld) {
+  fs::path target = ToPath(path);
+  const fs::path name = target.filename();
+  if (name.empty() || name == "." || name == "..")
+    ThrowCannotSave(path, EISDIR);
+  if (const int error = ResolveLinks(path, target))
+    ThrowCannotSave(path, error);
+  // A directory on the way may itself be a link into /dev or /proc.
+  std::error_code ec;
+  const fs::path directory =
+      fs::canonical(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+  if (!ec)
+    RefuseSystemDirectory(path, directory);
+
+  hasOld = ::stat(target.c_str(), &old) == 0;
+  if (hasOld) {
+    if (S_ISDIR(old.st_mode))
+      ThrowCannotSave(path, EISDIR);
+    if (!S_ISREG(old.st_mode))
+      ThrowRefused(path, "není to obyčejný soubor");
+    if (ModeDeniesWriting(old))
+      ThrowRefused(path, "soubor je jen pro čtení");
+  }
+  return target;
+}
+
+bool UnderDirectory(const fs::path &path, const fs::path &directory) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+  const fs::path root = fs::absolute(directory, ec).lexically_normal();
+  auto a = absolute.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++a) {
+    if (r->empty())
+      continue; // the trailing "" of a directory given with a final "/"
+    if (a == absolute.end() || *a != *r)
+      return false;
+  }
+  return true;
+}
+
+// rename(2), with the fault hook's other file system.
+int Rename(const fs::path &from, const fs::path &to) {
+  if (!TFileFaults::OtherDevice.empty()) {
+    const fs::path other = ToPath(TFileFaults::OtherDevice);
+    if (UnderDirectory(from, other) != UnderDirectory(to, other))
+      return EXDEV;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Creates a new file exclusively (never through a link) and writes all bytes
@@ -198,6 +307,8 @@ std::string FileErrorReason(int error, TFileAction action) {
     return "nedostatek paměti";
   case EEXIST:
     return "soubor již existuje";
+  case EXDEV:
+    return "cíl leží na jiném souborovém systému";
   default:
     return "systémová chyba " + FormatInt(error);
   }
@@ -243,19 +354,11 @@ std::string ReadFileBytes(const std::string &path) {
 }
 
 void WriteFileAtomic(const std::string &path, std::string_view bytes) {
-  fs::path target = ToPath(path);
-  const fs::path name = target.filename();
-  if (name.empty() || name == "." || name == "..")
-    ThrowCannotSave(path, EISDIR);
-  if (const int error = ResolveLinks(target))
-    ThrowCannotSave(path, error);
-
   struct stat old {};
-  const bool hasOld = ::stat(target.c_str(), &old) == 0;
-  if (hasOld && S_ISDIR(old.st_mode))
-    ThrowCannotSave(path, EISDIR);
+  bool hasOld = false;
+  const fs::path target = WriteTarget(path, old, hasOld);
   // A file the user made private stays private after it is replaced.
-  const mode_t mode = hasOld && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0666;
+  const mode_t mode = hasOld ? (old.st_mode & 07777) : 0666;
 
   for (int attempt = 0;; ++attempt) {
     fs::path temp = target;
@@ -271,17 +374,29 @@ void WriteFileAtomic(const std::string &path, std::string_view bytes) {
       ThrowCannotSave(path, error);
     // The mode given to open is masked by the umask; an existing file's own
     // permissions are restored exactly.
-    if (hasOld && S_ISREG(old.st_mode))
+    if (hasOld)
       ::chmod(temp.c_str(), mode);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-      ThrowCannotSave(path, errno);
+    if (const int renameError = Rename(temp, target))
+      ThrowCannotSave(path, renameError);
     guard.Commit();
     return;
   }
 }
 
+std::string CheckedWriteTarget(const std::string &path) {
+  struct stat old {};
+  bool hasOld = false;
+  return FromPath(WriteTarget(path, old, hasOld));
+}
+
+bool IsReadOnlyFile(const std::string &path) {
+  struct stat st {};
+  return ::stat(ToPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && ModeDeniesWriting(st);
+}
+
 void WriteNewFile(const std::string &path, std::string_view bytes) {
   const fs::path file = ToPath(path);
+  RefuseSystemDirectory(path, file);
   const int error = CreateAndWrite(file, bytes, 0666);
   if (error == EEXIST)
     ThrowCannotSave(path, EEXIST);
@@ -292,12 +407,9 @@ void WriteNewFile(const std::string &path, std::string_view bytes) {
 }
 
 std::string PrepareReplacement(const std::string &path) {
-  fs::path target = ToPath(path);
-  if (const int error = ResolveLinks(target))
-    ThrowCannotSave(path, error);
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode))
-    ThrowCannotSave(path, EISDIR);
+  bool hasOld = false;
+  const fs::path target = WriteTarget(path, old, hasOld);
   for (int attempt = 0;; ++attempt) {
     fs::path temp = target;
     temp.replace_filename(target.filename().u8string() + u8"." + fs::path(RandomSuffix()).u8string() +
@@ -315,11 +427,11 @@ std::string PrepareReplacement(const std::string &path) {
 }
 
 void ReplaceFile(const std::string &from, const std::string &to) {
-  fs::path target = ToPath(to);
-  if (const int error = ResolveLinks(target))
+  struct stat old {};
+  bool hasOld = false;
+  const fs::path target = WriteTarget(to, old, hasOld);
+  if (const int error = Rename(ToPath(from), target))
     ThrowCannotSave(to, error);
-  if (::rename(ToPath(from).c_str(), target.c_str()) != 0)
-    ThrowCannotSave(to, errno);
 }
 
 bool FileExists(const std::string &path) {

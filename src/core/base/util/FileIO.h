@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The file boundary of the program. Paths are UTF-8 text.
@@ -23,15 +24,35 @@ std::string ReadFileBytes(const std::string &path);
 // temporary file is removed, the old target stays as it was, and EInOutError
 // is raised with the reason. The permissions of an existing target are
 // carried over to the new file.
+//
+// Some targets are refused before anything is written (EInOutError), since
+// replacing them would destroy something other than a file the user saved:
+// a path under /dev or /proc (/dev/stdout names whatever the shell
+// redirected the output to), a target that is not a regular file (a device,
+// a FIFO, a socket, a directory), and a file whose permission bits do not
+// let the user write it ("soubor je jen pro čtení"; root counts as the
+// file's owner, so a file marked read-only stays so for root too).
 void WriteFileAtomic(const std::string &path, std::string_view bytes);
+
+// The file a write to path would replace (symbolic links followed), after
+// the checks WriteFileAtomic makes; raises EInOutError with the reason when
+// the target is refused. For writers that build their own temporary file
+// beside the target.
+std::string CheckedWriteTarget(const std::string &path);
+
+// Whether the file at path (a link followed) exists and its permission bits
+// do not let this user write it, decided as WriteFileAtomic decides.
+bool IsReadOnlyFile(const std::string &path);
 
 // Creates a new file with the bytes; fails (EInOutError) when anything,
 // a symbolic link included, already has that name, so that nothing is ever
-// written through a link someone left there.
+// written through a link someone left there. Paths under /dev and /proc are
+// refused as WriteFileAtomic refuses them.
 void WriteNewFile(const std::string &path, std::string_view bytes);
 
 // Renames from over the file at to, or over the file a symbolic link at to
-// points to (the link stays). Raises EInOutError with the reason.
+// points to (the link stays), refusing the targets WriteFileAtomic refuses.
+// Raises EInOutError with the reason.
 void ReplaceFile(const std::string &from, const std::string &to);
 
 // For writers that must write a file themselves (a PDF printer): creates an
@@ -45,10 +66,14 @@ std::string PrepareReplacement(const std::string &path);
 // write at most that many bytes and then fail as a full disk would (always,
 // even when all bytes fit). When FailCreateErrno is not 0, creating a file
 // for writing fails with that system error (EACCES, EROFS, ...), as it does
-// in a directory the user may not write to.
+// in a directory the user may not write to. When OtherDevice is not empty,
+// that directory and everything below it count as another file system: a
+// rename between it and any other place fails with EXDEV, as it does across
+// mounted disks.
 struct TFileFaults {
   static inline long long FailWriteAfterBytes = -1;
   static inline int FailCreateErrno = 0;
+  static inline std::string OtherDevice;
 };
 
 // Sets the fault hook for the lifetime of the object and restores the
@@ -77,6 +102,19 @@ public:
 
 private:
   int FSaved;
+};
+
+class TOtherDeviceScope {
+public:
+  explicit TOtherDeviceScope(std::string directory) : FSaved(TFileFaults::OtherDevice) {
+    TFileFaults::OtherDevice = std::move(directory);
+  }
+  ~TOtherDeviceScope() { TFileFaults::OtherDevice = FSaved; }
+  TOtherDeviceScope(const TOtherDeviceScope &) = delete;
+  TOtherDeviceScope &operator=(const TOtherDeviceScope &) = delete;
+
+private:
+  std::string FSaved;
 };
 
 // Why a file operation failed, in Czech, from the system's error number:

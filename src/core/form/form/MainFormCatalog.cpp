@@ -40,18 +40,15 @@ void TMainForm::ApplyCatalogData(const std::string &name, const std::string &ra,
 
 void TMainForm::SaveKatClick() {
   const std::string &name = RequireStarName(Hvezda);
-  bool saved = false;
   {
     TBusyCursor busy(Ui);
-    saved = CatalogOf(*this).SaveRecord(name, ToPointDecimal(RA.Text()), ToPointDecimal(DEC.Text()),
-                                        ToPointDecimal(Min.Text()), ToPointDecimal(PER.Text()));
+    // A value that fails its check raises its own message, which names the
+    // field to correct; a file that cannot be written raises the reason.
+    CatalogOf(*this).SaveRecord(name, ToPointDecimal(RA.Text()), ToPointDecimal(DEC.Text()),
+                                ToPointDecimal(Min.Text()), ToPointDecimal(PER.Text()));
   }
-  if (saved)
-    Ui.MessageDlg("Záznam byl úspěšně uložen do uživatelského katalogu.", TMsgDlgType::Information,
-                  TMsgDlgButtons::Ok);
-  else
-    Ui.MessageDlg("Uložení záznamu nebylo úspěšné, pravděpodobně není povolen zápis do adresáře.",
-                  TMsgDlgType::Error, TMsgDlgButtons::Ok);
+  Ui.MessageDlg("Záznam byl úspěšně uložen do uživatelského katalogu.", TMsgDlgType::Information,
+                TMsgDlgButtons::Ok);
 }
 
 void TMainForm::DelKatClick() {

@@ -31,6 +31,13 @@ std::string OverwriteQuestion(const std::string &path) {
   return "Soubor " + path + " již existuje. Chcete je přepsat ?";
 }
 
+// A file marked read-only is never replaced behind its owner's back, not
+// even when the program could (as root); the work goes to another file.
+std::string ReadOnlyQuestion(const std::string &path) {
+  return "Soubor " + path +
+         " je jen pro čtení a nelze jej přepsat. Chcete protokol uložit jako jiný soubor (Uložit jako…)?";
+}
+
 TProtocolKind KindOfCode(const std::string &code) {
   return code == KindCodeCCD ? TProtocolKind::CCD : TProtocolKind::Visual;
 }
@@ -215,12 +222,18 @@ void TMainForm::DropFile(const std::string &path, bool onTable) {
 }
 
 void TMainForm::SaveBtnClick() {
-  if (!FileName.empty()) {
-    SaveProject(FileName);
-    SaveConfig();
-  } else {
+  if (FileName.empty()) {
     SaveAsBtnClick();
+    return;
   }
+  if (IsReadOnlyFile(FileName)) {
+    if (Ui.MessageDlg(ReadOnlyQuestion(FileName), TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) ==
+        TModalResult::Yes)
+      SaveAsBtnClick();
+    return;
+  }
+  SaveProject(FileName);
+  SaveConfig();
 }
 
 void TMainForm::SaveAsBtnClick() {
@@ -279,11 +292,15 @@ bool TMainForm::QuerySave() {
   // From here on the observer asked for the work to be kept: a failed save
   // raises and a cancelled dialog answers false, and either way the command
   // that asked does not go on.
-  if (!FileName.empty()) {
+  if (!FileName.empty() && !IsReadOnlyFile(FileName)) {
     SaveProject(FileName);
     SaveConfig();
     return true;
   }
+  // A file marked read-only is kept; the work can go to another file.
+  if (!FileName.empty() && Ui.MessageDlg(ReadOnlyQuestion(FileName), TMsgDlgType::Confirmation,
+                                         TMsgDlgButtons::YesCancel) != TModalResult::Yes)
+    return false;
   TFileDialogRequest request{"Uložit soubor...", ProjectFilter,     ProjectExt,
                              Config.ProjectDir,  DefaultFileName(), 1};
   if (!Ui.SaveFileDialog(request))

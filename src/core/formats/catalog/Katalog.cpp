@@ -468,13 +468,18 @@ namespace {
 // without "user.dat": a failure at any step leaves the old file as it was and
 // raises EInOutError with the reason. A temporary file left by an earlier
 // run, or a link put in its place, is removed first and never written
-// through; the new one is created exclusively.
-void WriteThroughTemp(const std::string &tempFile, const std::string &userFile,
+// through; the new one is created exclusively. When "user.dat" is a link,
+// the temporary file is made beside the file it points to: a rename cannot
+// cross from one file system to another.
+void WriteThroughTemp(const std::string &tempName, const std::string &userLink,
                       const std::vector<std::string_view> &lines) {
   std::error_code ec;
-  const fs::path directory = ToPath(userFile).parent_path();
+  const fs::path directory = ToPath(userLink).parent_path();
   if (!directory.empty() && !fs::is_directory(directory, ec))
     fs::create_directories(directory, ec);
+  const std::string userFile = CheckedWriteTarget(userLink);
+  const std::string tempFile =
+      IncludeTrailingPathDelimiter(ExtractFileDir(userFile)) + ExtractFileName(tempName);
 
   std::string bytes;
   for (const std::string_view line : lines) {
@@ -488,7 +493,7 @@ void WriteThroughTemp(const std::string &tempFile, const std::string &userFile,
     const fs::file_status old = fs::status(ToPath(userFile), ec);
     if (!ec && fs::is_regular_file(old))
       fs::permissions(ToPath(tempFile), old.permissions(), fs::perm_options::replace, ec);
-    ReplaceFile(tempFile, userFile);
+    ReplaceFile(tempFile, userLink);
   } catch (...) {
     DeleteFile(tempFile);
     throw;
@@ -522,12 +527,9 @@ void CheckReadsBack(const std::string &line, const std::string &name, const std:
 
 bool TKatalog::SaveRecord(const std::string &name, const std::string &ra, const std::string &dec,
                           const std::string &m0, const std::string &per) {
-  std::string line;
-  try {
-    line = FormatRecord(name, ra, dec, m0, per);
-  } catch (const EKalvornaError &) {
-    return false;
-  }
+  // A value that fails its check is reported as such: the observer has to
+  // know which field to correct, not be told the disk refused the file.
+  const std::string line = FormatRecord(name, ra, dec, m0, per);
   CheckReadsBack(line, name, ra, dec, m0, per);
   // Records follows at once only for a name it already holds; a new name
   // enters with the next LoadFiles.

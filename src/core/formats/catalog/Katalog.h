@@ -99,10 +99,11 @@ public:
 
   // Writes the star into the user catalogue (values with decimal points):
   // replaces every line of that name (ASCII letters compared without regard
-  // to case) or appends it. False when a value fails its check or the file
-  // cannot be written; "user.dat" then stays as it was. Raises EInOutError
-  // when an existing user catalogue cannot be read or the temporary file
-  // cannot be created.
+  // to case) or appends it, and returns true. A value that fails its check
+  // raises its own message ("Chyba v zápisu rektascenze."), a file that
+  // cannot be read or written EInOutError with the reason; "user.dat" then
+  // stays as it was. When "user.dat" is a symbolic link, the file it points
+  // to is rewritten (through a temporary file beside it) and the link stays.
   bool SaveRecord(const std::string &name, const std::string &ra, const std::string &dec,
                   const std::string &m0, const std::string &per);
 

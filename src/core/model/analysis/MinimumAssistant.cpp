@@ -995,11 +995,8 @@ double RedNoiseFactor(const TCurve &c, const std::vector<double> &residuals) {
   if (n != c.Size() || n < 32)
     return 1;
   double single = 0;
-  double weights = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     single += c.W[static_cast<size_t>(i)] * residuals[static_cast<size_t>(i)] * residuals[static_cast<size_t>(i)];
-    weights += c.W[static_cast<size_t>(i)];
-  }
   single /= n; // the variance of a point of unit weight
   if (!(single > 0))
     return 1;
