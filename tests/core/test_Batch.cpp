@@ -575,7 +575,7 @@ TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {
 }
 
 // --save with --minimum takes the recommended moment as the window's
-// "Přijmout" does: the moment of the starred line, its method and sigma.
+// "Použít" does: the moment of the starred line, its method and sigma.
 TEST(Batch, MinimumSaveAcceptsTheRecommendedMoment) {
   TBatchRun run;
   for (const bool trend : {false, true}) {

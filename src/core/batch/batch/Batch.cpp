@@ -674,7 +674,7 @@ std::string UsageText() {
          "                                       odmítnutí: metoda, -, -, 0, důvod\n"
          "  --trend                              (s --minimum) metody proloží i lineární trend\n"
          "  --minimum PROJEKT.xml --save VÝSTUP.xml\n"
-         "                                       přijme okamžik doporučené metody (jako tlačítko Přijmout)\n"
+         "                                       přijme okamžik doporučené metody (jako tlačítko Použít)\n"
          "                                       a uloží protokol; bez doporučené metody nic neuloží (kód "
          "1)\n"
          "  --minima CESTA...                    minima ze všech protokolů ve složkách (i vnořených) a "

@@ -42,7 +42,7 @@ int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostrea
   if (command.Output.empty())
     return found ? ExitOk : ExitFailure;
 
-  // --save: the recommended moment accepted as the window's "Přijmout" does.
+  // --save: the recommended moment accepted as the window's "Použít" does.
   if (!result.Recommended) {
     err << ErrorLine(input,
                      "Asistent nedoporučil žádnou metodu; soubor \"" + command.Output + "\" nebyl uložen.")
