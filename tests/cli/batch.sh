@@ -75,14 +75,14 @@ run --export 3 e3.txt night.xml
 expect_file '2453444.41234 0.512\r\n2453444.41456 0.498\r\n' e3.txt "export 3"
 run --info night.xml
 for line in "Typ: CCD" "Hvězda: RZ Cas" "Noc: 14./15. 03. 2005" "Počet měření: 2" \
-  "Okamžik minima (UT): 14. 3. 2005 21:53" "JD (geoc.): 2453444,4123"; do
+  "Okamžik minima (UT): 14. 3. 2005 21:53" "JD (geoc.): 2453444,41234"; do
   grep -Fxq "$line" out.log || fail "info of the import lacks \"$line\""
 done
 run --import "$data/import_example.txt" --date 2005-03-20 --save moved.xml
 expect_status 0 "import with date"
 run --info moved.xml
 grep -Fxq "Noc: 20./21. 03. 2005" out.log || fail "import --date: night not moved"
-grep -Fxq "JD (geoc.): 2453450,4123" out.log || fail "import --date: minimum not moved"
+grep -Fxq "JD (geoc.): 2453450,41234" out.log || fail "import --date: minimum not moved"
 
 # --- tables other programs write: the decimals they give, a byte-order mark,
 # several nights
@@ -134,7 +134,7 @@ Noc: 14./15. 03. 2005
 Počet odhadů: 1
 Sestupných: 1
 Okamžik minima (UT): 14. 3. 2005 23:30
-JD (geoc.): 2453444,4792
+JD (geoc.): 2453444,47920
 
 Soubor: $ccd
 Typ: CCD
@@ -143,9 +143,9 @@ Noc: 14./15. 03. 2005
 Počet měření: 1
 Sestupných: 1
 Okamžik minima (UT): 14. 3. 2005 23:30
-JD (geoc.): 2453444,4792
-Helioc. korekce: -0,0019
-JD (hel.): 2453444,4773"
+JD (geoc.): 2453444,47920
+Helioc. korekce: -0,00192
+JD (hel.): 2453444,47728"
 [ "$out" = "$expected_info" ] || fail "info: got
 $out"
 
@@ -324,10 +324,23 @@ for trend in "" "--trend"; do
   [ "$(wc -l <out.log)" = 3 ] || fail "minimum $trend: not three lines: $out"
   for key in mirror kvw fit; do
     # The made-up eclipse is at 2453444.4731, known to seconds.
-    grep -Eq "^$key	2453444\.47[0-9]{4}	0\.[0-9]{7}	[1-9][0-9]*$" out.log ||
+    grep -Eq "^$key	2453444\.47[0-9]{4}	0\.[0-9]{7}	[1-9][0-9]*(	\*)?$" out.log ||
       fail "minimum $trend: no line for $key: $out"
   done
+  [ "$(grep -c '	\*$' out.log)" = 1 ] || fail "minimum $trend: not one recommended line: $out"
 done
+# --- --minimum --save: the recommended moment accepted and saved
+run --minimum "$data/example_dip_ccd.xml" --save timed.xml
+expect_status 0 "minimum --save"
+expect_err "" "minimum --save"
+line=$(grep '	\*$' out.log)
+key=$(printf '%s' "$line" | cut -f1)
+jd=$(printf '%s' "$line" | cut -f2)
+grep -Fq "<minimum JD=\"$jd\" " timed.xml || fail "minimum --save: moment $jd not saved"
+grep -Fq "METODA=\"$key\" SIGMA=" timed.xml || fail "minimum --save: method $key not saved"
+run --minimum "$visual" --save untimed.xml
+expect_status 1 "minimum --save without a recommended method"
+expect_absent untimed.xml "minimum --save without a recommended method"
 run --minimum "$visual"
 expect_status 1 "minimum of a night without a dip"
 [ "$(grep -c '^[a-z]*	-	-	0	Pro určení minima je potřeba alespoň 7' out.log)" = 3 ] ||

@@ -6,6 +6,7 @@
 #include "catalog/CatalogValues.h"
 #include "catalog/Katalog.h"
 #include "document/Cells.h"
+#include "io/ProtocolFile.h"
 #include "util/DateTime.h"
 #include "util/FileIO.h"
 
@@ -86,6 +87,8 @@ TEST(Batch, ParserChoosesTheModeAndItsArguments) {
       {{"--pdf", "o.pdf", "in.xml"}, TBatchMode::Pdf, {"in.xml"}, "o.pdf"},
       {{"--minimum", "in.xml"}, TBatchMode::Minimum, {"in.xml"}, ""},
       {{"--trend", "--minimum", "in.xml"}, TBatchMode::Minimum, {"in.xml"}, ""},
+      {{"--minimum", "in.xml", "--save", "o.xml"}, TBatchMode::Minimum, {"in.xml"}, "o.xml"},
+      {{"--save", "o.xml", "--trend", "--minimum", "in.xml"}, TBatchMode::Minimum, {"in.xml"}, "o.xml"},
       {{"--minima", "2005", "b.xml"}, TBatchMode::Minima, {"2005", "b.xml"}, ""},
   };
   for (const Case &c : cases) {
@@ -299,8 +302,9 @@ TEST(Batch, SaveUpgradesAnOldFileAndMayReplaceItsInput) {
   const std::string path = run.Dir.Put("old.xml", old);
   EXPECT_EQ(run.Run({"--save", path, path}), ExitOk);
   const std::vector<std::string> lines = Lines(ReadBytes(path));
+  // 23:30 is no four-decimal moment: six decimals keep it to the second.
   EXPECT_TRUE(Contains(
-      lines, "<minimum JD=\"2453444.4792\" ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"/>"));
+      lines, "<minimum JD=\"2453444.479167\" ROK=\"2005\" MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"/>"));
   // Recalculated on loading: the estimate's brightness and the counts.
   EXPECT_TRUE(Contains(lines, "<data CAS_UT=\"20:15\" ODHAD=\"a2v3b\" ODH_ST=\"2.0\"/>"));
   EXPECT_TRUE(Contains(lines, "<odhadu>1</odhadu>"));
@@ -331,9 +335,9 @@ TEST(Batch, ImportSortsAndTakesTheStarFromTheCatalogue) {
       "<podminky></podminky>",
       "<data JD=\"53444.41234\" DMAG=\"0.512\" FAZE=\"0.520\"/>",
       "<data JD=\"53444.41456\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
-      "<minimum JD=\"2453444.4123\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4104\" ROK=\"2005\" MES=\"3\" "
-      "DEN=\"14\" "
-      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03542\"/>",
+      "<minimum JD=\"2453444.412340\" HELKOR=\"-0.001914\" JDHEL=\"2453444.410426\" ROK=\"2005\" "
+      "MES=\"3\" DEN=\"14\" "
+      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03543\"/>",
       "<odhadu CELKEM=\"2\" SESTUPNYCH=\"0\"/>",
       "</protokol>",
   };
@@ -510,7 +514,7 @@ TEST(Batch, InfoDescribesEachFileAndGoesOnAfterABadOne) {
                                "Počet odhadů: 1\n"
                                "Sestupných: 1\n"
                                "Okamžik minima (UT): 14. 3. 2005 23:30\n"
-                               "JD (geoc.): 2453444,4792\n"
+                               "JD (geoc.): 2453444,47920\n"
                                "\n"
                                "Soubor: " +
                                ccd +
@@ -521,9 +525,9 @@ TEST(Batch, InfoDescribesEachFileAndGoesOnAfterABadOne) {
                                "Počet měření: 1\n"
                                "Sestupných: 1\n"
                                "Okamžik minima (UT): 14. 3. 2005 23:30\n"
-                               "JD (geoc.): 2453444,4792\n"
-                               "Helioc. korekce: -0,0019\n"
-                               "JD (hel.): 2453444,4773\n");
+                               "JD (geoc.): 2453444,47920\n"
+                               "Helioc. korekce: -0,00192\n"
+                               "JD (hel.): 2453444,47728\n");
   EXPECT_EQ(run.Err.str(), "kalvorna: Soubor \"" + missing + "\" nelze otevřít: soubor neexistuje.\n");
 }
 
@@ -538,11 +542,17 @@ TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {
     const std::vector<std::string> lines = SplitLines(run.Out.str());
     ASSERT_EQ(lines.size(), 3u) << run.Out.str();
     const char *keys[] = {"mirror", "kvw", "fit"};
+    int recommended = 0;
     for (size_t i = 0; i < 3; ++i) {
       std::vector<std::string> fields;
       std::istringstream line(lines[i]);
       for (std::string field; std::getline(line, field, '\t');)
         fields.push_back(field);
+      // The recommended method, and only it, has a fifth field "*".
+      if (fields.size() == 5u && fields[4] == "*") {
+        ++recommended;
+        fields.pop_back();
+      }
       ASSERT_EQ(fields.size(), 4u) << lines[i];
       EXPECT_EQ(fields[0], keys[i]);
       // The made-up eclipse is at 2453444.4731; the moment with six
@@ -554,6 +564,7 @@ TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {
       EXPECT_LT(std::stod(fields[2]), 1.0 / 1440) << lines[i];
       EXPECT_GT(std::stoi(fields[3]), 40) << lines[i];
     }
+    EXPECT_EQ(recommended, 1) << run.Out.str();
   }
   // A night that gives no minimum: every method refuses, with its reason.
   EXPECT_EQ(run.Run({"--minimum", FixturePath("example_visual.xml")}), ExitFailure);
@@ -561,6 +572,65 @@ TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {
   EXPECT_EQ(run.Out.str(), "mirror" + refusal + "kvw" + refusal + "fit" + refusal);
   EXPECT_EQ(run.Run({"--minimum", run.Dir.PathOf("missing.xml")}), ExitFailure);
   EXPECT_EQ(run.Out.str(), "");
+}
+
+// --save with --minimum takes the recommended moment as the window's
+// "Použít" does: the moment of the starred line, its method and sigma.
+TEST(Batch, MinimumSaveAcceptsTheRecommendedMoment) {
+  TBatchRun run;
+  for (const bool trend : {false, true}) {
+    const std::string out = run.Dir.PathOf(trend ? "trend.xml" : "plain.xml");
+    TArgs args{"--minimum", FixturePath("example_dip_ccd.xml"), "--save", out};
+    if (trend)
+      args.push_back("--trend");
+    ASSERT_EQ(run.Run(args), ExitOk) << run.Err.str();
+    EXPECT_EQ(run.Err.str(), "");
+    std::vector<std::string> starred;
+    for (const std::string &line : SplitLines(run.Out.str())) {
+      std::vector<std::string> fields;
+      std::istringstream in(line);
+      for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+      if (fields.size() == 5u && fields[4] == "*")
+        starred = fields;
+    }
+    ASSERT_EQ(starred.size(), 5u) << run.Out.str();
+    const std::string bytes = ReadBytes(out);
+    EXPECT_NE(bytes.find("<minimum JD=\"" + starred[1] + "\" HELKOR="), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("METODA=\"" + starred[0] + "\" SIGMA="), std::string::npos) << bytes;
+    // Read back, the file states the accepted method and the same moment.
+    const TProtocolReadResult read = ReadProtocol(bytes, TProtocol{});
+    EXPECT_EQ(read.Protocol.Report.Method, starred[0]);
+    ASSERT_TRUE(read.Protocol.Report.Sigma);
+    EXPECT_NEAR(*read.Protocol.Report.Sigma, std::stod(starred[2]), 1e-7);
+    EXPECT_EQ(PointFloat(read.Protocol.MinimumJD, 6), starred[1]);
+    // The rows are as they were.
+    EXPECT_EQ(read.Protocol.Rows, ReadProtocol(Fixture("example_dip_ccd.xml"), TProtocol{}).Protocol.Rows);
+  }
+
+  // Nothing recommended: the lines are printed, nothing is written.
+  const std::string none = run.Dir.PathOf("none.xml");
+  EXPECT_EQ(run.Run({"--minimum", FixturePath("example_visual.xml"), "--save", none}), ExitFailure);
+  EXPECT_NE(run.Out.str().find(MinimumTooFewPoints), std::string::npos);
+  EXPECT_EQ(run.Err.str(), "kalvorna: " + FixturePath("example_visual.xml") +
+                               ": Asistent nedoporučil žádnou metodu; soubor \"" + none +
+                               "\" nebyl uložen.\n");
+  EXPECT_EQ(run.Dir.Entries(), (std::vector<std::string>{"plain.xml", "trend.xml"}));
+}
+
+TEST(Batch, InfoOfACCDProtocolWithoutCoordinatesSaysWhyThereIsNoHJD) {
+  TBatchRun run;
+  std::string bytes = Fixture("example_ccd.xml");
+  const std::string coordinates = "RA=\"012345.6\" DEC=\"+654321\"";
+  ASSERT_NE(bytes.find(coordinates), std::string::npos);
+  bytes.replace(bytes.find(coordinates), coordinates.size(), "RA=\"\" DEC=\"\"");
+  const std::string path = run.Dir.Put("nowhere.xml", bytes);
+  EXPECT_EQ(run.Run({"--info", path}), ExitOk);
+  const std::string why = "(bez čitelné rektascenze a deklinace nelze spočítat)";
+  const std::string out = run.Out.str();
+  EXPECT_NE(out.find("JD (geoc.): 2453444,47920\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Helioc. korekce: " + why + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("JD (hel.): " + why + "\n"), std::string::npos) << out;
 }
 
 TEST(Batch, InfoNamesTheMethodOfAnAssistedMinimum) {

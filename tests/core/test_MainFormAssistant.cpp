@@ -76,7 +76,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
     // As if the moment had been typed: derived values, the flag, the count,
     // the chart; and the proposal is done.
     EXPECT_EQ(f.Form.MinimumJD, moment);
-    EXPECT_EQ(f.Form.MinJDGeo.Text(), FormatFloat(moment, 4));
+    EXPECT_EQ(f.Form.MinJDGeo.Text(), FormatFloat(StoredMinimumJD(moment), 5));
     EXPECT_EQ(f.Form.MinDT.Text(), FormatDateTime("d. m. yyyy hh:nn ", JDToDateTime(moment)));
     EXPECT_TRUE(f.Form.Modified);
     EXPECT_EQ(f.Form.Pocet.Text(), "41");

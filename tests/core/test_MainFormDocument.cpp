@@ -219,7 +219,7 @@ TEST(MainFormDocument, OpenLoadsTheChosenFileAndKeepsTheConfiguredKind) {
   EXPECT_FALSE(f.F().Modified);
   EXPECT_EQ(f.F().Caption, "Kalvorna [RZ Cas]");
   EXPECT_EQ(f.F().Datum.Date(), EncodeDate(2005, 3, 14));
-  EXPECT_EQ(f.F().MinJDhel.Text(), "2453444,4773");
+  EXPECT_EQ(f.F().MinJDhel.Text(), "2453444,47728");
   EXPECT_TRUE(f.F().LabelKamera.Visible);
   EXPECT_EQ(f.Config.ProtocolType, "VIZUALNI");
   EXPECT_EQ(f.Config.ProjectDir, f.Dir.Path());

@@ -52,7 +52,7 @@ TEST(MainFormMinimum, EnteringShowsTheDerivedTexts) {
             "nebo čas ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)");
   EXPECT_EQ(f.Ui.Queries[0].second, "00:00");
   EXPECT_EQ(f.Form.MinDT.Text(), "14. 3. 2005 22:57 ");
-  EXPECT_EQ(f.Form.MinJDGeo.Text(), "2453444,4567");
+  EXPECT_EQ(f.Form.MinJDGeo.Text(), "2453444,45670");
 
   // The next question offers the moment just entered.
   f.Form.ToolButton10Click();
@@ -124,10 +124,10 @@ TEST(MainFormMinimum, HeliocentricValuesForBothKinds) {
     f.Form.DEC.SetText("+300000");
     f.Form.MinimumJD = 2453600.4;
     f.Form.UpdateMinimum();
-    EXPECT_NEAR(f.Form.HelCorrection, 0.0019945, 1e-7);
+    EXPECT_NEAR(f.Form.HelCorrection, 0.0019980, 1e-7);
     EXPECT_DOUBLE_EQ(f.Form.MinimumHJD, f.Form.MinimumJD + f.Form.HelCorrection);
-    EXPECT_EQ(f.Form.MinHelKor.Text(), "0,0020");
-    EXPECT_EQ(f.Form.MinJDhel.Text(), "2453600,4020");
+    EXPECT_EQ(f.Form.MinHelKor.Text(), "0,00200");
+    EXPECT_EQ(f.Form.MinJDhel.Text(), "2453600,40200");
     EXPECT_TRUE(f.Form.MinHelKor.Visible);
     EXPECT_TRUE(f.Form.LabelMinJDhel.Visible);
   }
@@ -170,8 +170,8 @@ TEST(MainFormMinimum, CoordinatesAsObserversTypeThemGiveTheHeliocentricCorrectio
     f.Form.RA.SetText(ra);
     f.Form.DEC.SetText(dec);
     f.Form.UpdateMinimum();
-    EXPECT_NEAR(f.Form.HelCorrection, -0.0011448, 2e-5) << ra;
-    EXPECT_EQ(f.Form.MinHelKor.Text(), "-0,0011") << ra;
+    EXPECT_NEAR(f.Form.HelCorrection, -0.0011448, 0.1 / 86400) << ra;
+    EXPECT_EQ(f.Form.MinHelKor.Text(), "-0,00114") << ra;
     EXPECT_TRUE(f.Form.RA.Problem.empty() && f.Form.DEC.Problem.empty()) << ra;
   }
 }

@@ -91,7 +91,7 @@ TEST(Prediction, MomentPlusTheProtocolsCorrectionIsTheEphemeris) {
   }
   EXPECT_GT(checked, 1000u);
   // The correction applied is that of the moment itself, not of M0 + E * P.
-  const double hjd = 2453600.4 + 0.0019945;
+  const double hjd = 2453600.4 + 0.0019980;
   const double t = GeocentricMoment(hjd, 18.0, 30.0);
   EXPECT_NEAR(t + HeliocentricCorrection(18.0, 30.0, t), hjd, 1e-10);
   EXPECT_NEAR(t, 2453600.4, 1e-6);

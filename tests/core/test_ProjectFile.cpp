@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,7 +39,9 @@ void FillExample(TFormFixture &f) {
   m.Pristroj.SetText("SB 25x100");
   m.Podminky.SetText("jasno");
   m.Sestupnych.SetText("1");
-  m.MinimumJD = MomentJD(23, 30);
+  // The example files' moment: 23:30 UT to four decimals, as files kept
+  // every moment before they kept seconds.
+  m.MinimumJD = 2453444.4792;
   if (m.Formular->Kind() == TProtocolKind::Visual) {
     m.Zvetseni.SetText("25x");
     m.MAPKA.SetText("mapka 1");
@@ -135,7 +139,13 @@ TEST(ProjectFile, SavingTheExampleNightGivesTheExampleFilesByteForByte) {
     f.Form.SaveProject(path);
     // The CCD night also states its barycentric moment and its O - C,
     // after everything the example shows (pinned by the next test).
-    EXPECT_EQ(WithoutReportAttributes(ReadBytes(path)), Fixture(c.Fixture)) << c.Fixture;
+    std::string expected = Fixture(c.Fixture);
+    // The heliocentric moment is computed from the moment as the file keeps
+    // it: 2453444.4792 - 0.0019172 ends in 4773, not in the 4772 of
+    // 23:30:00 exactly.
+    if (c.Kind == TProtocolKind::CCD)
+      expected.replace(expected.find("JDHEL=\"2453444.4772\""), 20, "JDHEL=\"2453444.4773\"");
+    EXPECT_EQ(WithoutReportAttributes(ReadBytes(path)), expected) << c.Fixture;
     EXPECT_FALSE(f.Form.Modified);
     EXPECT_EQ(f.Ui.BusyDepth, 0);
   }
@@ -146,9 +156,9 @@ TEST(ProjectFile, ACCDMinimumEndsWithItsBarycentricMomentAndOMinusC) {
     const char *Per;
     const char *Tail; // what follows MIN="30"
   } cases[] = {
-      {"1,5", " BJDTDB=\"2453444.47800\" EPOCHA=\"963\" OC=\"-0.02275\"/>\r\n"},
+      {"1,5", " BJDTDB=\"2453444.47804\" EPOCHA=\"963\" OC=\"-0.02272\"/>\r\n"},
       // Without a period there is nothing to compare with.
-      {"", " BJDTDB=\"2453444.47800\"/>\r\n"},
+      {"", " BJDTDB=\"2453444.47804\"/>\r\n"},
   };
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::CCD, Evening);
@@ -156,7 +166,7 @@ TEST(ProjectFile, ACCDMinimumEndsWithItsBarycentricMomentAndOMinusC) {
     f.Form.PER.SetText(c.Per);
     const std::string bytes = SaveToBytes(f.Form);
     const std::string line =
-        "<minimum JD=\"2453444.4792\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4772\" ROK=\"2005\" "
+        "<minimum JD=\"2453444.4792\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4773\" ROK=\"2005\" "
         "MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\"" +
         std::string(c.Tail);
     EXPECT_NE(bytes.find(line), std::string::npos) << bytes;
@@ -178,12 +188,111 @@ TEST(ProjectFile, ACCDMinimumEndsWithItsBarycentricMomentAndOMinusC) {
       bytes.find("<hvezda RA=\"012345.6\" DEC=\"+654321\" M0=\"52000.0\" PER=\"1.5\">RZ Cas</hvezda>\r\n"),
       std::string::npos)
       << bytes;
-  EXPECT_NE(bytes.find("<minimum JD=\"2453444.4792\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4772\" ROK=\"2005\" "
-                       "MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\" BJDTDB=\"2453444.47800\" EPOCHA=\"963\" "
-                       "OC=\"-0.02275\"/>\r\n"),
+  EXPECT_NE(bytes.find("<minimum JD=\"2453444.4792\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4773\" ROK=\"2005\" "
+                       "MES=\"3\" DEN=\"14\" HOD=\"23\" MIN=\"30\" BJDTDB=\"2453444.47804\" EPOCHA=\"963\" "
+                       "OC=\"-0.02272\"/>\r\n"),
             std::string::npos)
       << bytes;
   TStrictXml xml(bytes);
+}
+
+namespace {
+
+// What the closing page shows, field by field.
+std::vector<std::pair<std::string, std::string>> ClosingPage(TMainForm &m) {
+  m.UpdateView();
+  return {{"MinDT", m.MinDT.Text()},          {"MinJDGeo", m.MinJDGeo.Text()},
+          {"MinHelKor", m.MinHelKor.Text()},  {"MinJDhel", m.MinJDhel.Text()},
+          {"MinBJD", m.MinBJD.Text()},        {"Epocha", m.Epocha.Text()},
+          {"MinJDVyp", m.MinJDVyp.Text()},    {"OC", m.OC.Text()},
+          {"OCMin", m.OCMin.Text()},          {"Pocet", m.Pocet.Text()},
+          {"Sestupnych", m.Sestupnych.Text()}};
+}
+
+} // namespace
+
+// A night measured to the second: a table with six decimals imported, the
+// assistant's moment accepted, saved and opened again shows every value of
+// the closing page as it was, and the file keeps the moment to six decimals.
+TEST(ProjectFile, AnAcceptedMomentSurvivesSavingAndOpeningToTheLastShownDigit) {
+  TTempDir dir;
+  std::string table;
+  for (int i = 0; i <= 60; ++i) {
+    const double t = 2453444.41 + 0.0021 * i + 0.0000013 * (i % 7);
+    const double x = (t - 2453444.4731437) / 0.018;
+    table += PointFloat(t, 6) + " " +
+             PointFloat(12.1 + 0.6 * std::exp(-x * x / 2) + 0.003 * std::sin(2.3 * i), 4) + "\r\n";
+  }
+  const std::string tablePath = dir.Put("night.txt", table);
+  for (const bool trend : {false, true}) {
+    TFormFixture f(TProtocolKind::CCD, Evening);
+    f.Form.RA.SetText("012345.6");
+    f.Form.DEC.SetText("+654321");
+    f.Form.Min.SetText("52000,0");
+    f.Form.PER.SetText("1,195247");
+    f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{tablePath, 1});
+    f.Form.ToolButton8Click();
+    ASSERT_EQ(f.Form.Grid.Cell(1, 1), "53444,410000");
+    f.Form.SuggestTrend = trend;
+    f.Form.SuggestMinimum();
+    ASSERT_TRUE(f.Form.Suggestion.Result.Recommended);
+    const TMinimumMethod method = *f.Form.Suggestion.Result.Recommended;
+    const double accepted = f.Form.Suggestion.Timing(method).T;
+    f.Form.AcceptSuggestion(method);
+    f.Form.Button1Click();
+    const auto before = ClosingPage(f.Form);
+    const std::string path = dir.PathOf("night.xml");
+    f.Form.SaveProject(path);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("<minimum JD=\"" + PointFloat(accepted, 6) + "\" HELKOR=\"-0.00"), std::string::npos)
+        << bytes;
+
+    TFormFixture g(TProtocolKind::Visual, Evening);
+    g.Form.LoadProject(path);
+    EXPECT_EQ(ClosingPage(g.Form), before);
+    EXPECT_NEAR(g.Form.MinimumJD, accepted, 0.5e-6);
+    ASSERT_TRUE(g.Form.AcceptedMinimum);
+    EXPECT_EQ(g.Form.AcceptedMinimum->Method, method);
+    // Saving the reopened protocol gives the same file.
+    EXPECT_EQ(SaveToBytes(g.Form), bytes);
+  }
+}
+
+TEST(ProjectFile, AMomentIsKeptToFourDecimalsOnlyWhenItHasNoMore) {
+  const struct {
+    double JD;
+    const char *Written;
+  } cases[] = {
+      {2453444.4792, "JD=\"2453444.4792\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4773\""},
+      {2453444.5, "JD=\"2453444.5000\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4981\""},
+      // Moved to another night by whole days, a four-decimal moment stays one.
+      {2453440.4792 + 4.0, "JD=\"2453444.4792\""},
+      // 23:30 UT is no four-decimal moment; nor is a moment timed to the second.
+      {MomentJD(23, 30), "JD=\"2453444.479167\" HELKOR=\"-0.001917\" JDHEL=\"2453444.477250\""},
+      {2453444.4731437, "JD=\"2453444.473144\" HELKOR=\"-0.001917\" JDHEL=\"2453444.471227\""},
+      // Six decimals that end in two zeros are four.
+      {2453444.47920004, "JD=\"2453444.4792\" HELKOR=\"-0.0019\""},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD, Evening);
+    f.Form.RA.SetText("012345.6");
+    f.Form.DEC.SetText("+654321");
+    f.Form.MinimumJD = c.JD;
+    f.Form.UpdateView();
+    const std::string bytes = SaveToBytes(f.Form);
+    EXPECT_NE(bytes.find("<minimum " + std::string(c.Written)), std::string::npos) << bytes;
+    // The closing page shows the moment the file keeps, to five decimals.
+    EXPECT_EQ(f.Form.MinJDGeo.Text(), FormatFloat(StoredMinimumJD(c.JD), 5));
+  }
+  // A moment kept to six decimals lies up to 0.04 s before the whole minute
+  // it was set to; the minute shown and written stays that minute.
+  TFormFixture f(TProtocolKind::Visual, Evening);
+  f.Form.MinimumJD = DateTimeToJD(Evening + 1 + EncodeTime(0, 10));
+  f.Form.UpdateView();
+  EXPECT_EQ(f.Form.MinDT.Text(), "15. 3. 2005 00:10 ");
+  EXPECT_NE(SaveToBytes(f.Form).find(
+                "JD=\"2453444.506944\" ROK=\"2005\" MES=\"3\" DEN=\"15\" HOD=\"0\" MIN=\"10\""),
+            std::string::npos);
 }
 
 TEST(ProjectFile, TheReportOfTheMinimumIsRecomputedNotRead) {

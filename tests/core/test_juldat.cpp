@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <locale>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 namespace {
 constexpr double Deg = std::numbers::pi / 180.0;
@@ -50,12 +55,41 @@ TEST(juldat, SunAndHeliocentricCorrection) {
   EXPECT_NEAR(radius, 0.98327, 5e-6);
   EXPECT_NEAR(std::fmod(longitude / Deg, 360.0), 280.377, 5e-4);
 
-  EXPECT_NEAR(HeliocentricCorrection(18.0, 30.0, 2453600.4), 0.0019945, 5e-8);
+  // The Earth's place and the star's direction refer to one equinox.
+  EXPECT_NEAR(HeliocentricCorrection(18.0, 30.0, 2453600.4), 0.0019980, 5e-8);
   EXPECT_DOUBLE_EQ(HeliocentricCorrection(18.0, 30.0, 53600.4),
                    HeliocentricCorrection(18.0, 30.0, 2453600.4));
-  EXPECT_NEAR(HeliocentricCorrection(0.0, 0.0, 2451545.0), -0.0010229, 5e-8);
-  EXPECT_NEAR(HeliocentricCorrection(12.0, 0.0, 2451545.0), 0.0010229, 5e-8);
+  EXPECT_NEAR(HeliocentricCorrection(0.0, 0.0, 2451545.0), -0.0010230, 5e-8);
+  EXPECT_NEAR(HeliocentricCorrection(12.0, 0.0, 2451545.0), 0.0010230, 5e-8);
   EXPECT_TRUE(std::isfinite(HeliocentricCorrection(1e300, 1e300, 2451545.0)));
+}
+
+// Two hundred moments 1950-2050 with stars anywhere on the sky, against the
+// heliocentric light time of an independent implementation
+// (tests/data/hjd_generate.py). A star's J2000 place taken against the
+// Sun's place of date would miss by seconds after a few decades.
+TEST(juldat, HeliocentricCorrectionAgreesWithIndependentReference) {
+  std::ifstream in(KALVORNA_TEST_DATA "/hjd.csv");
+  ASSERT_TRUE(in) << "hjd.csv";
+  std::string line;
+  int rows = 0;
+  double worst = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream fields(line);
+    fields.imbue(std::locale::classic());
+    double jd = 0, ra = 0, dec = 0, lightTime = 0;
+    char comma = 0;
+    fields >> jd >> comma >> ra >> comma >> dec >> comma >> lightTime;
+    ASSERT_FALSE(fields.fail()) << line;
+    const double error = std::abs(HeliocentricCorrection(ra, dec, jd) - lightTime) * 86400.0;
+    EXPECT_LT(error, 0.1) << line;
+    worst = std::max(worst, error);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 200);
+  RecordProperty("WorstSeconds", std::to_string(worst));
 }
 
 TEST(juldat, NightDateTextAcrossMonthAndYearEnds) {

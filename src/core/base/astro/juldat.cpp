@@ -2,7 +2,10 @@
 
 #include "util/Numbers.h"
 
+#include <erfa.h>
+
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 TDateTime JDToDateTime(double jd) {
@@ -73,16 +76,82 @@ void SunPosition(double jd, double &radius, double &longitude) {
   radius = 1.00014 - 0.01675 * std::cos(g) - 0.00014 * std::cos(2 * g);
 }
 
+namespace {
+
+constexpr double MJDEpoch = 2400000.5;
+
+// The Earth's place and velocity from the Sun (au, au/day, ICRS axes) at
+// 0 h of one day (days from the MJD epoch).
+struct TEarthNode {
+  double Day = std::numeric_limits<double>::quiet_NaN();
+  double P[3] = {0, 0, 0};
+  double V[3] = {0, 0, 0};
+};
+
+TEarthNode EarthNode(double day) {
+  // A few recent days: a night crosses 0 h UT in Europe, and the stars of
+  // a prediction take turns on both of its days.
+  thread_local TEarthNode cache[4];
+  thread_local int next = 0;
+  for (const TEarthNode &node : cache)
+    if (node.Day == day)
+      return node;
+  TEarthNode node;
+  node.Day = day;
+  double pvh[2][3];
+  double pvb[2][3];
+  // The status only flags years outside 1900-2100, where the series still
+  // holds far better than the correction is shown.
+  (void)eraEpv00(MJDEpoch, day, pvh, pvb);
+  for (int k = 0; k < 3; ++k) {
+    node.P[k] = pvh[0][k];
+    node.V[k] = pvh[1][k];
+  }
+  cache[next] = node;
+  next = (next + 1) % 4;
+  return node;
+}
+
+// The Earth's place from the Sun at a moment, days from the MJD epoch. The
+// full series costs tens of microseconds, and a night's predictions or a
+// long table ask for it thousands of times: the places at the day's two
+// ends, with their velocities, give it by a cubic to under a microsecond of
+// light time, and a night needs the series for only two or three days.
+void EarthFromSunAt(double days, double p[3]) {
+  const double day = std::floor(days);
+  const TEarthNode a = EarthNode(day);
+  const TEarthNode b = EarthNode(day + 1);
+  const double s = days - day;
+  const double h00 = (2 * s - 3) * s * s + 1;
+  const double h10 = ((s - 2) * s + 1) * s;
+  const double h01 = (3 - 2 * s) * s * s;
+  const double h11 = (s - 1) * s * s;
+  for (int k = 0; k < 3; ++k)
+    p[k] = h00 * a.P[k] + h10 * a.V[k] + h01 * b.P[k] + h11 * b.V[k];
+}
+
+} // namespace
+
 double HeliocentricCorrection(double raHours, double decDegrees, double jd) {
   if (jd < ReducedJDLimit)
     jd += ReducedJDOffset;
-  double lambda = 0;
-  double beta = 0;
-  EquatorialToEcliptic(raHours, decDegrees, lambda, beta);
-  double radius = 0;
-  double sunLongitude = 0;
-  SunPosition(jd, radius, sunLongitude);
-  return -AULightTimeDays * radius * std::cos(beta) * std::cos(lambda - sunLongitude);
+  const double days = jd - MJDEpoch;
+  // The Earth's place from the Sun on the axes of the star's J2000 (ICRS)
+  // coordinates: both refer to one equinox, whereas a solar longitude of
+  // date against J2000 coordinates drifts by a tenth of a second a year.
+  // The moment is UT and is used as it is: the minute or so to TDB moves
+  // the Earth by under 10 ms of light time.
+  if (!std::isfinite(days))
+    return std::numeric_limits<double>::quiet_NaN();
+  double earth[3];
+  EarthFromSunAt(days, earth);
+  const double ra = raHours / 12.0 * std::numbers::pi;
+  const double dec = decDegrees / 180.0 * std::numbers::pi;
+  const double toward[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  const double projection = earth[0] * toward[0] + earth[1] * toward[1] + earth[2] * toward[2];
+  // Light reaches the Earth before the Sun when the Earth lies toward the
+  // star: the correction is added to the geocentric moment.
+  return projection * AULightTimeDays;
 }
 
 std::string NightDateText(TDateTime evening) {

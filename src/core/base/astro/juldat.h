@@ -19,6 +19,10 @@ double DateTimeToJD(TDateTime t);
 double ArcSin(double x);
 void EquatorialToEcliptic(double raHours, double decDegrees, double &lambda, double &beta);
 void SunPosition(double jd, double &radius, double &longitude);
+// Days to add to a geocentric moment jd (UT, full or reduced) to give the
+// heliocentric one, for a star at raHours, decDegrees (J2000). The Earth's
+// place comes from ERFA, so the correction agrees with other programs to a
+// few milliseconds over centuries.
 double HeliocentricCorrection(double raHours, double decDegrees, double jd);
 // "14./15. 03. 2005" for the evening of 14 March 2005.
 std::string NightDateText(TDateTime evening);

@@ -251,11 +251,16 @@ std::string InfoText(const TProtocol &p, const std::string &file) {
   line("Noc:", NightDateText(p.Datum));
   line(ccd ? "Počet měření:" : "Počet odhadů:", p.Pocet);
   line("Sestupných:", p.Sestupnych);
-  line("Okamžik minima (UT):", FormatDateTime("d. m. yyyy hh:nn", JDToDateTime(p.MinimumJD)));
-  line("JD (geoc.):", FormatFloat(p.MinimumJD, 4));
-  if (ccd) {
-    line("Helioc. korekce:", FormatFloat(p.Report.HelCorrection, 4));
-    line("JD (hel.):", FormatFloat(p.Report.MinimumHJD, 4));
+  line("Okamžik minima (UT):", FormatDateTime("d. m. yyyy hh:nn", MinimumDateTime(p.MinimumJD)));
+  line("JD (geoc.):", FormatFloat(p.MinimumJD, 5));
+  if (ccd && p.Report.Heliocentric) {
+    line("Helioc. korekce:", FormatFloat(p.Report.HelCorrection, 5));
+    line("JD (hel.):", FormatFloat(p.Report.MinimumHJD, 5));
+  } else if (ccd) {
+    // No values for the point 0 h, 0 degrees: the lines say why they are empty.
+    const std::string why = "(bez čitelné rektascenze a deklinace nelze spočítat)";
+    line("Helioc. korekce:", why);
+    line("JD (hel.):", why);
   }
   // A moment accepted from the minimum assistant, with its uncertainty.
   if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
@@ -474,7 +479,7 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
     command.Inputs = arguments;
     return command;
   }
-  if (job != "--import" && job != "--save" && given.contains("--save"))
+  if (job != "--import" && job != "--save" && job != "--minimum" && given.contains("--save"))
     return UsageError("volby --save a " + std::string(job) + " nelze kombinovat");
 
   if (job == "--predict") {
@@ -546,6 +551,8 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
     command.Mode = TBatchMode::Minimum;
     command.Inputs = given["--minimum"];
     command.Trend = given.contains("--trend");
+    if (given.contains("--save"))
+      command.Output = given["--save"].front();
     if (!files.empty())
       return UsageError("nadbytečný argument " + Quoted(files.front()));
     return command;
@@ -663,9 +670,13 @@ std::string UsageText() {
          "                                       a nad nejmenší výškou; hvězdy bez D podle --window\n"
          "  --minimum PROJEKT.xml                okamžik minima všemi metodami asistenta, jedna na řádek:\n"
          "                                       metoda (mirror, kvw, fit), JD (UT), sigma ve dnech, počet\n"
-         "                                       bodů (odděleno tabulátory); odmítnutí: metoda, -, -, 0, "
-         "důvod\n"
+         "                                       bodů (odděleno tabulátory), u doporučené metody ještě *;\n"
+         "                                       odmítnutí: metoda, -, -, 0, důvod\n"
          "  --trend                              (s --minimum) metody proloží i lineární trend\n"
+         "  --minimum PROJEKT.xml --save VÝSTUP.xml\n"
+         "                                       přijme okamžik doporučené metody (jako tlačítko Použít)\n"
+         "                                       a uloží protokol; bez doporučené metody nic neuloží (kód "
+         "1)\n"
          "  --minima CESTA...                    minima ze všech protokolů ve složkách (i vnořených) a "
          "souborech,\n"
          "                                       jedno na řádek: hvězda, HJD, BJD (TDB), p/s, epocha, O-C "

@@ -31,7 +31,7 @@ enum class TBatchMode {
   Pdf,     // --pdf OUT.pdf IN.xml
   Predict, // --predict YYYY-MM-DD --site LAT,LON[,ALT] [--sun-alt DEG] [--min-alt DEG] [--window H] [--star
            // NAME]
-  Minimum, // --minimum IN.xml [--trend]
+  Minimum, // --minimum IN.xml [--trend] [--save OUT.xml]
   Minima,  // --minima PATH... [--star NAME] [--fit]
   Usage,   // a usage error; Error says what is wrong
 };
@@ -41,7 +41,7 @@ struct TBatchCommand {
   // The files read: the project (Save, Export, Pdf), every project (Info),
   // the import file (Import); in window mode every argument as given.
   std::vector<std::string> Inputs;
-  // The file written (Save, Import, Export, Pdf).
+  // The file written (Save, Import, Export, Pdf; Minimum when given).
   std::string Output;
   // Minima: whether --fit asks for new elements of every star.
   bool Fit = false;
@@ -160,7 +160,11 @@ public:
 int RunBatch(const TBatchCommand &command, const TAppPaths &paths, std::ostream &out, std::ostream &err);
 
 // --minimum: the minimum assistant on a project, one line per method (key,
-// JD (UT) with six decimals, sigma in days with seven, points used; a
-// refusal: key, "-", "-", 0 and the reason), tab-separated. ExitOk when a
-// method found a moment, ExitFailure when none did or the file is bad.
+// JD (UT) with six decimals, sigma in days with seven, points used, and "*"
+// for the recommended method; a refusal: key, "-", "-", 0 and the reason),
+// tab-separated. ExitOk when a method found a moment, ExitFailure when none
+// did or the file is bad. With an output file the recommended moment is
+// accepted (its method and sigma stored) and the protocol saved there;
+// without a recommended method nothing is written and the result is
+// ExitFailure.
 int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostream &out, std::ostream &err);

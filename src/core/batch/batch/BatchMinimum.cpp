@@ -2,8 +2,8 @@
 
 #include "analysis/MinimumAssistant.h"
 #include "io/ProtocolFile.h"
-#include "util/Error.h"
 #include "model/LightPoints.h"
+#include "util/Error.h"
 
 #include <exception>
 #include <ostream>
@@ -29,11 +29,33 @@ int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostrea
     out << MethodKey(method) << '\t';
     if (timing.Ok()) {
       found = true;
-      out << PointFloat(timing.T, 6) << '\t' << PointFloat(timing.Sigma, 7) << '\t' << timing.Used << '\n';
+      out << PointFloat(timing.T, 6) << '\t' << PointFloat(timing.Sigma, 7) << '\t' << timing.Used;
+      // The method the window offers first.
+      if (result.Recommended == method)
+        out << "\t*";
+      out << '\n';
     } else {
       out << "-\t-\t0\t" << timing.Error << '\n';
     }
   }
   out.flush();
-  return found ? ExitOk : ExitFailure;
+  if (command.Output.empty())
+    return found ? ExitOk : ExitFailure;
+
+  // --save: the recommended moment accepted as the window's "Použít" does.
+  if (!result.Recommended) {
+    err << ErrorLine(input,
+                     "Asistent nedoporučil žádnou metodu; soubor \"" + command.Output + "\" nebyl uložen.")
+        << '\n';
+    return ExitFailure;
+  }
+  session.State.AcceptMinimum(*result.Recommended, result.Timing(*result.Recommended));
+  session.Ui.SetSubject(command.Output);
+  try {
+    session.SaveProject(command.Output);
+  } catch (const std::exception &error) {
+    err << ErrorLine(command.Output, ErrorMessage(error)) << '\n';
+    return ExitFailure;
+  }
+  return ExitOk;
 }

@@ -27,14 +27,10 @@ void TMainForm::AcceptSuggestion(TMinimumMethod method) {
   TEditStep edit(*this);
   if (!Suggestion.Shown || !Suggestion.Timing(method).Ok())
     return;
-  const TMinimumTiming &timing = Suggestion.Timing(method);
-  MinimumJD = timing.T;
-  AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
+  // A copy: dropping the proposal clears what the reference points to.
+  const TMinimumTiming timing = Suggestion.Timing(method);
   DropSuggestion();
-  // From here on as if the moment had been typed.
-  UpdateMinimum();
+  AcceptMinimum(method, timing);
   Modified = true;
-  if (Formular)
-    Formular->CountEstimates();
   Ui.RepaintChart();
 }

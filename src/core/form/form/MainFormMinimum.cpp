@@ -4,6 +4,7 @@
 #include "analysis/Ephemeris.h"
 #include "astro/Coordinates.h"
 #include "astro/juldat.h"
+#include "io/ProtocolFile.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"
@@ -24,7 +25,7 @@ void TMainForm::CatalogFieldChange() {
 
 void TMainForm::ToolButton10Click() {
   TEditStep edit(*this);
-  std::string text = FormatDateTime("hh:nn", JDToDateTime(MinimumJD));
+  std::string text = FormatDateTime("hh:nn", MinimumDateTime(MinimumJD));
   if (!Ui.EnterQuery("Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru nebo čas "
                      "ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)",
                      text))

@@ -21,6 +21,9 @@ constexpr double LowestMinimumJD = 30000.0;
 // Where a moment ends up that an old file states impossibly: 1 April 2001.
 constexpr double FallbackMinimumJD = 2452000.5;
 
+// A few ulps of a full JD (86 microseconds).
+constexpr double MinimumJDSlack = 1e-9;
+
 const char *const BadMinimumWarning = "V souboru je uložen chybný okamžik minima.";
 const char *const BadSigmaWarning =
     "V souboru je uložena chybná nejistota okamžiku minima; metoda a nejistota se nepoužijí.";
@@ -65,9 +68,9 @@ void WriteDatumElement(std::string &out, TDateTime evening) {
   EndStartTag(out, true);
 }
 
-void WriteMinimumMoment(std::string &out, double minimumJD) {
+void WriteMinimumMoment(std::string &out, TDateTime moment) {
   // The civil moment to the nearest millisecond; the seconds are dropped.
-  const TDateParts t = DecodeDateTime(JDToDateTime(minimumJD));
+  const TDateParts t = DecodeDateTime(moment);
   WriteIntAttr(out, "ROK", t.Year);
   WriteIntAttr(out, "MES", t.Month);
   WriteIntAttr(out, "DEN", t.Day);
@@ -99,14 +102,15 @@ void WriteObserverAndSite(std::string &out, const TProtocol &p) {
 }
 
 void WriteMinimumElement(std::string &out, const TProtocol &p) {
+  const int decimals = MinimumJDDecimals(p.MinimumJD);
   WriteStartTag(out, "MINIMUM");
-  WriteAttr(out, "JD", PointFloat(p.MinimumJD, 4));
+  WriteAttr(out, "JD", PointFloat(p.MinimumJD, decimals));
   const bool reported = p.Kind == TProtocolKind::CCD || HasCatalogueValues(p);
   if (reported && p.Report.Heliocentric) {
-    WriteAttr(out, "HELKOR", PointFloat(p.Report.HelCorrection, 4));
-    WriteAttr(out, "JDHEL", PointFloat(p.Report.MinimumHJD, 4));
+    WriteAttr(out, "HELKOR", PointFloat(p.Report.HelCorrection, decimals));
+    WriteAttr(out, "JDHEL", PointFloat(p.Report.MinimumHJD, decimals));
   }
-  WriteMinimumMoment(out, p.MinimumJD);
+  WriteMinimumMoment(out, MinimumDateTime(p.MinimumJD));
   // What a report of the minimum needs besides; older readers skip these
   // attributes and this program recomputes them.
   if (reported) {
@@ -426,6 +430,32 @@ private:
 };
 
 } // namespace
+
+int MinimumJDDecimals(double jd) {
+  if (!std::isfinite(jd))
+    return 4;
+  double four = 0.0;
+  if (!TryStrToFloat(FormatFloat(jd, 4), four))
+    return 6;
+  // What arithmetic on a four-decimal moment leaves over (moving it to
+  // another night adds whole days) is not a decimal the observer meant.
+  return std::fabs(jd - four) <= MinimumJDSlack ? 4 : 6;
+}
+
+double StoredMinimumJD(double jd) {
+  double stored = jd;
+  if (std::isfinite(jd) && !TryStrToFloat(FormatFloat(jd, MinimumJDDecimals(jd)), stored))
+    return jd;
+  return stored;
+}
+
+TDateTime MinimumDateTime(double jd) {
+  constexpr double tenthsPerDay = 864000.0;
+  const TDateTime t = JDToDateTime(StoredMinimumJD(jd));
+  // A four-decimal moment has its seconds on multiples of 0.48 s, so its
+  // minute never changes here.
+  return std::isfinite(t) ? std::round(t * tenthsPerDay) / tenthsPerDay : t;
+}
 
 std::string PointFloat(double value, int decimals) {
   return ToPointDecimal(FormatFloat(value, decimals));

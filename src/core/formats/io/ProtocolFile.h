@@ -28,6 +28,18 @@ TProtocolReadResult ReadProtocol(std::string_view bytes, const TProtocol &previo
 // The whole project file of a protocol, as bytes.
 std::string WriteProtocol(const TProtocol &protocol);
 
+// The moment of minimum as a project file keeps it. A moment of at most four
+// decimals is written with four, as files always had it; any other with six
+// (a tenth of a second), so that a moment timed to the second survives.
+// Everything derived from the moment is computed from StoredMinimumJD, so
+// that a reopened file shows exactly what was shown before it was saved.
+int MinimumJDDecimals(double jd);
+double StoredMinimumJD(double jd);
+// The civil moment of the stored moment of minimum, to the nearest tenth of
+// a second: kept to six decimals, a moment set to a whole minute lies up to
+// 0.04 s before it, and its "hh:nn" must not show the minute before.
+TDateTime MinimumDateTime(double jd);
+
 // A number with a fixed count of decimals and always a decimal point, as
 // the project file stores every fraction.
 std::string PointFloat(double value, int decimals);

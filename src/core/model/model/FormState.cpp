@@ -1,6 +1,7 @@
 #include "model/FormState.h"
 
 #include "io/ImportTable.h"
+#include "io/ProtocolFile.h"
 
 #include "analysis/Barycentric.h"
 #include "analysis/Ephemeris.h"
@@ -123,8 +124,11 @@ double TFormState::GetPER() {
 }
 
 void TFormState::UpdateMinimum() {
-  MinDT.SetText(FormatDateTime("d. m. yyyy hh:nn ", JDToDateTime(MinimumJD)));
-  MinJDGeo.SetText(FormatFloat(MinimumJD, 4));
+  // Everything shown derives from the moment as the file will keep it, so
+  // that a saved and reopened protocol shows the very same values.
+  const double minimumJD = StoredMinimumJD(MinimumJD);
+  MinDT.SetText(FormatDateTime("d. m. yyyy hh:nn ", MinimumDateTime(MinimumJD)));
+  MinJDGeo.SetText(FormatFloat(minimumJD, 5));
   // Heliocentric values need the star's coordinates from the catalogue group.
   const bool heliocentric = Katalog.Visible;
   MinHelKor.Visible = heliocentric;
@@ -135,13 +139,13 @@ void TFormState::UpdateMinimum() {
   // values for the point 0 h, 0 degrees; the fields say what is wrong.
   const bool known = heliocentric && CoordinatesKnown();
   if (known) {
-    HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), MinimumJD);
-    MinimumHJD = MinimumJD + HelCorrection;
-    MinHelKor.SetText(FormatFloat(HelCorrection, 4));
-    MinJDhel.SetText(FormatFloat(MinimumHJD, 4));
+    HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), minimumJD);
+    MinimumHJD = minimumJD + HelCorrection;
+    MinHelKor.SetText(FormatFloat(HelCorrection, 5));
+    MinJDhel.SetText(FormatFloat(MinimumHJD, 5));
   } else if (heliocentric) {
     HelCorrection = 0.0;
-    MinimumHJD = MinimumJD;
+    MinimumHJD = minimumJD;
     MinHelKor.SetText("");
     MinJDhel.SetText("");
   }
@@ -161,7 +165,7 @@ void TFormState::UpdateMinimum() {
   MinimumBJD.reset();
   Ephemeris.reset();
   if (known) {
-    const TMinimumReport report = MinimumReport(MinimumJD, MinimumHJD);
+    const TMinimumReport report = MinimumReport(minimumJD, MinimumHJD);
     MinimumBJD = report.BJDTDB;
     Ephemeris = report.Ephemeris;
   }
@@ -187,6 +191,15 @@ void TFormState::DropSuggestion() {
     return;
   Suggestion = TMinimumSuggestion{false, {}, std::nullopt, Suggestion.Revision + 1};
   Ui.RepaintChart();
+}
+
+void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
+  MinimumJD = timing.T;
+  AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
+  // From here on as if the moment had been typed.
+  UpdateMinimum();
+  if (Formular)
+    Formular->CountEstimates();
 }
 
 TProtocol TFormState::HeaderProtocol() const {
@@ -215,6 +228,8 @@ TProtocol TFormState::HeaderProtocol() const {
 
 TProtocol TFormState::BuildProtocol() {
   TProtocol p = HeaderProtocol();
+  // The moment as the file keeps it, and the report computed from that.
+  p.MinimumJD = StoredMinimumJD(MinimumJD);
   p.Rows.reserve(static_cast<size_t>(Grid.RowCount()));
   for (int row = 1; row < Grid.RowCount(); ++row)
     p.Rows.push_back({Grid.Cell(1, row), Grid.Cell(2, row), Grid.Cell(3, row), Grid.Cell(4, row)});
@@ -226,9 +241,9 @@ TProtocol TFormState::BuildProtocol() {
   } else {
     // The correction is taken for the coordinates as they stand now: the
     // last value shown may be older than the latest edit of RA or DEC.
-    p.Report.HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), MinimumJD);
-    p.Report.MinimumHJD = MinimumJD + p.Report.HelCorrection;
-    const TMinimumReport report = MinimumReport(MinimumJD, p.Report.MinimumHJD);
+    p.Report.HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), p.MinimumJD);
+    p.Report.MinimumHJD = p.MinimumJD + p.Report.HelCorrection;
+    const TMinimumReport report = MinimumReport(p.MinimumJD, p.Report.MinimumHJD);
     p.Report.BJDTDB = report.BJDTDB;
     if (report.Ephemeris) {
       p.Report.Epoch = report.Ephemeris->Epoch;

@@ -128,6 +128,9 @@ public:
   TMinimumReport MinimumReport(double minimumJD, double minimumHJD);
   // The proposal on the chart no longer answers what is shown.
   void DropSuggestion();
+  // A method's moment of the minimum assistant becomes the protocol's, with
+  // the method and its uncertainty, and the values derived from it follow.
+  void AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing);
 
   // --- the protocol as data
   // The header, closing fields and minimum of the protocol shown, without

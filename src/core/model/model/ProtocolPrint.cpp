@@ -1,6 +1,7 @@
 #include "model/ProtocolPrint.h"
 
 #include "astro/juldat.h"
+#include "io/ProtocolFile.h"
 #include "model/FormState.h"
 #include "print/Tisk.h"
 #include "util/DateTime.h"
@@ -137,7 +138,8 @@ std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TFormState &form, b
 }
 
 TMinimumParts MinimumParts(double minimumJD) {
-  const TDateParts p = DecodeDateTime(JDToDateTime(minimumJD));
+  // The moment as the saved file states it, like the closing page.
+  const TDateParts p = DecodeDateTime(MinimumDateTime(minimumJD));
   return TMinimumParts{p.Day, p.Month, p.Year, p.Hour, p.Minute};
 }
 

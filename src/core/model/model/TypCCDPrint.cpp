@@ -1,5 +1,6 @@
 #include "analysis/Ephemeris.h"
 #include "astro/juldat.h"
+#include "io/ProtocolFile.h"
 #include "model/FormState.h"
 #include "model/ProtocolPrint.h"
 #include "model/TypCCD.h"
@@ -23,8 +24,9 @@ std::string WithMinusSign(std::string text) {
 std::string EphemerisLine(TFormState &form) {
   if (!form.CoordinatesKnown())
     return {};
-  const double hjd = form.MinimumJD + HeliocentricCorrection(form.GetRA(), form.GetDEC(), form.MinimumJD);
-  const TMinimumReport report = form.MinimumReport(form.MinimumJD, hjd);
+  const double jd = StoredMinimumJD(form.MinimumJD);
+  const double hjd = jd + HeliocentricCorrection(form.GetRA(), form.GetDEC(), jd);
+  const TMinimumReport report = form.MinimumReport(jd, hjd);
   if (!report.Ephemeris)
     return {};
   const double oc = report.Ephemeris->OC;
