@@ -231,6 +231,37 @@ expect_status 1 "minima without a minimum"
 [ -z "$out" ] || fail "minima without a minimum: $out"
 run --minima
 expect_status 2 "minima without a path"
+# Names with a tab, a line end and a backslash stay one record of nine
+# fields; a second name of a file (a link) lists it once.
+mkdir -p names
+cp season/x0.xml "names/tab	name.xml"
+cp season/x2.xml "names/two
+lines\\.xml"
+ln -s "$work/names/tab	name.xml" names/z-link.xml
+run --minima names
+expect_status 0 "minima of odd names"
+[ "$(wc -l <out.log)" = 2 ] || fail "minima of odd names: $out"
+awk -F'\t' 'NF != 9 { exit 1 }' out.log || fail "minima of odd names: a line without nine fields: $out"
+grep -q '	names/tab\\tname.xml$' out.log || fail "minima: the tab of a name: $out"
+grep -q '	names/two\\nlines\\\\.xml$' out.log || fail "minima: the line end of a name: $out"
+# A folder the user may not read is reported as an unreadable file is
+# (permissions do not bind root).
+if [ "$(id -u)" != 0 ]; then
+  mkdir names/locked
+  chmod 000 names/locked
+  run --minima names
+  expect_status 0 "minima with a locked folder"
+  case "$err" in *"names/locked"*"nelze přečíst"*) ;; *) fail "minima: the locked folder not reported: $err" ;; esac
+  chmod 755 names/locked
+fi
+# Deeper than the descriptors allowed: the whole tree is still walked.
+deep=deep
+for _ in $(seq 40); do deep="$deep/d"; done
+mkdir -p "$deep"
+cp season/x0.xml "$deep/bottom.xml"
+(ulimit -n 24 && "$bin" --minima deep >out.log 2>err.log)
+status=$?
+[ "$status" = 0 ] && grep -q "$deep/bottom.xml\$" out.log || fail "minima of a deep tree: $status $(cat err.log)"
 
 # --- help and version
 run --help

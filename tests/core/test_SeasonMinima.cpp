@@ -106,8 +106,14 @@ TEST(SeasonMinima, ScansFoldersInOrderAndReportsBadFiles) {
   const std::string single =
       dir.Put("single.xml", WriteProtocol(Night(TProtocolKind::CCD, "SW Lac", 2453444.6)));
 
-  const auto files = CollectProtocolFiles({dir.PathOf("2005"), single, dir.PathOf("missing.xml"), single});
+  // A second name of a file counts once, under the name it was reached by first.
+  std::filesystem::create_symlink(dir.Dir / "single.xml", dir.Dir / "2005" / "link.xml");
+  const TProtocolFiles found =
+      CollectProtocolFiles({dir.PathOf("2005"), single, dir.PathOf("missing.xml"), single});
+  EXPECT_TRUE(found.Errors.empty());
+  const std::vector<std::string> &files = found.Files;
   ASSERT_EQ(files.size(), 6u);
+  EXPECT_EQ(files[3], dir.PathOf("2005/link.xml"));
   TScanProgress progress;
   const TScanResult result = ScanMinima(files, {}, progress, 2);
   EXPECT_FALSE(result.Cancelled);
@@ -118,6 +124,7 @@ TEST(SeasonMinima, ScansFoldersInOrderAndReportsBadFiles) {
   EXPECT_EQ(result.Minima[0].Kind, TProtocolKind::Visual);
   EXPECT_EQ(result.Minima[1].File, dir.PathOf("2005/deep/b.xml"));
   EXPECT_EQ(result.Minima[2].Star, "SW Lac");
+  EXPECT_EQ(result.Minima[2].File, dir.PathOf("2005/link.xml"));
   ASSERT_EQ(result.Errors.size(), 2u);
   EXPECT_EQ(result.Errors[0].File, dir.PathOf("2005/broken.xml"));
   EXPECT_NE(result.Errors[0].Message.find("neúplný"), std::string::npos) << result.Errors[0].Message;

@@ -112,21 +112,28 @@ TElementsLookup CatalogueLookup(const TKatalog &catalog) {
   };
 }
 
-std::vector<std::string> CollectProtocolFiles(const std::vector<std::string> &paths) {
-  std::vector<std::string> files;
-  std::set<std::string> seen;
-  auto add = [&](const std::string &file) {
-    if (seen.insert(file).second)
-      files.push_back(file);
+TProtocolFiles CollectProtocolFiles(const std::vector<std::string> &paths) {
+  TProtocolFiles found;
+  std::set<std::string> names;
+  std::set<TFileIdentity> identities;
+  auto add = [&](const std::string &file, const std::optional<TFileIdentity> &identity) {
+    // A path that names nothing is kept (its reading reports it); anything
+    // else counts once, under whatever name it was reached first.
+    if (identity ? identities.insert(*identity).second : names.insert(file).second)
+      found.Files.push_back(file);
   };
   for (const std::string &path : paths) {
-    if (DirectoryExists(path))
-      for (const std::string &file : ListFilesRecursive(path, ".xml"))
-        add(file);
-    else
-      add(path);
+    if (DirectoryExists(path)) {
+      TTreeWalk walk = WalkTree(path, ".xml");
+      for (TTreeFile &file : walk.Files)
+        add(file.Path, file.Identity);
+      for (TTreeProblem &problem : walk.Unreadable)
+        found.Errors.push_back({std::move(problem.Path), std::move(problem.Message)});
+    } else {
+      add(path, IdentityOf(path));
+    }
   }
-  return files;
+  return found;
 }
 
 TScanResult ScanMinima(const std::vector<std::string> &files, const TElementsLookup &lookup,
@@ -187,6 +194,13 @@ TScanResult ScanMinima(const std::vector<std::string> &files, const TElementsLoo
     else if (slot.Minimum)
       result.Minima.push_back(std::move(*slot.Minimum));
   }
+  return result;
+}
+
+TScanResult ScanMinima(const TProtocolFiles &files, const TElementsLookup &lookup, TScanProgress &progress,
+                       unsigned threads) {
+  TScanResult result = ScanMinima(files.Files, lookup, progress, threads);
+  result.Errors.insert(result.Errors.begin(), files.Errors.begin(), files.Errors.end());
   return result;
 }
 

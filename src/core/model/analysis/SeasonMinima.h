@@ -75,10 +75,6 @@ std::optional<TSeasonMinimum> SeasonMinimumOf(const TProtocol &protocol, const s
 // while a scan runs).
 TElementsLookup CatalogueLookup(const TKatalog &catalog);
 
-// The protocol files among paths: every ".xml" file under a folder (at any
-// depth) and every file named itself, each once, in the order given.
-std::vector<std::string> CollectProtocolFiles(const std::vector<std::string> &paths);
-
 // The state of a scan that another thread may watch and stop.
 struct TScanProgress {
   std::atomic<size_t> Total{0};
@@ -100,12 +96,29 @@ struct TScanResult {
   bool Cancelled = false;
 };
 
+// The protocol files among paths and the folders among them that could not
+// be read (each reported as an unreadable file is).
+struct TProtocolFiles {
+  std::vector<std::string> Files;
+  std::vector<TScanError> Errors;
+};
+
+// The protocol files among paths: every ".xml" file under a folder (at any
+// depth) and every file named itself, in the order given. A file reached
+// twice (named twice, or through a symbolic link) is listed once. Raises
+// EInOutError when a folder cannot be walked whole (no descriptor left).
+TProtocolFiles CollectProtocolFiles(const std::vector<std::string> &paths);
+
 // Reads the files on threads of their own (threads 0: as many as the
 // machine has cores, at most 8) and lists their minima. A file that cannot
 // be read is reported in Errors and skipped. Setting progress.Cancel stops
 // the scan soon; the result then holds what was read before.
 TScanResult ScanMinima(const std::vector<std::string> &files, const TElementsLookup &lookup,
                        TScanProgress &progress, unsigned threads = 2);
+// The same for the files found, with the folders that could not be read
+// first among the errors.
+TScanResult ScanMinima(const TProtocolFiles &files, const TElementsLookup &lookup, TScanProgress &progress,
+                       unsigned threads = 2);
 
 // A star of the list with the points of its O - C: the minima that have a
 // heliocentric moment and an epoch, numbered with the elements of the
