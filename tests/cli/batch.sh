@@ -196,13 +196,20 @@ for args in "2005-02-30 --site 49,16" "2005-03-19 --site 95,16" "2005-03-19 --si
 done
 
 # --- --minima: one line per minimum of every protocol under the paths
+# Minima the observer timed (URCENO="1"); the examples hold a single
+# observation, which alone would not make a timed minimum.
 mkdir -p season/2005/deep
-cp "$visual" season/2005/v.xml
-sed 's/JDHEL="2453444.4772"//' "$ccd" >season/2005/deep/c.xml
+timed='s/<minimum /<minimum URCENO="1" /'
+sed "$timed" "$visual" >season/2005/v.xml
+sed -e 's/JDHEL="2453444.4772"//' -e "$timed" "$ccd" >season/2005/deep/c.xml
 for n in 0 2 5 9; do
   jd=$(awk -v n="$n" 'BEGIN { printf "%.4f", 2453444.4792 + 1.5 * n + 0.0003 * (n % 2) }')
-  sed -e 's/OZNACENI="RZ Cas"/OZNACENI="XX Tst"/' -e "s/<minimum JD=\"[0-9.]*\"/<minimum JD=\"$jd\"/" "$ccd" >"season/x$n.xml"
+  sed -e 's/OZNACENI="RZ Cas"/OZNACENI="XX Tst"/' -e "s/<minimum JD=\"[0-9.]*\"/<minimum JD=\"$jd\"/" -e "$timed" "$ccd" >"season/x$n.xml"
 done
+# The example as an import leaves it, and the example untouched: neither
+# was timed.
+sed 's/<minimum /<minimum URCENO="0" /' "$ccd" >season/2005/imported.xml
+cp "$ccd" season/2005/untouched.xml
 printf 'garbage' >season/broken.xml
 printf 'not a protocol' >season/notes.txt
 run --minima season --fit

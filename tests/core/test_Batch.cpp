@@ -333,7 +333,7 @@ TEST(Batch, ImportSortsAndTakesTheStarFromTheCatalogue) {
       "<data JD=\"53444.41456\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
       "<minimum JD=\"2453444.4123\" HELKOR=\"-0.0019\" JDHEL=\"2453444.4104\" ROK=\"2005\" MES=\"3\" "
       "DEN=\"14\" "
-      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03542\"/>",
+      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03542\" URCENO=\"0\"/>",
       "<odhadu CELKEM=\"2\" SESTUPNYCH=\"0\"/>",
       "</protokol>",
   };

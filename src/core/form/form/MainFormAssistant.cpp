@@ -29,6 +29,7 @@ void TMainForm::AcceptSuggestion(TMinimumMethod method) {
     return;
   const TMinimumTiming &timing = Suggestion.Timing(method);
   MinimumJD = timing.T;
+  MinimumTimed = true;
   AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
   DropSuggestion();
   // From here on as if the moment had been typed.

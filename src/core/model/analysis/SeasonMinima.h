@@ -64,8 +64,11 @@ struct TSeasonMinimum {
 };
 
 // The minimum a protocol reports, or nothing when it has none: no
-// observation, or the moment still where a new protocol puts it (0 h UT of
-// the night) and not placed by the assistant. The coordinates come from the
+// observation, or a moment the observer never set. A file states the
+// latter (TMinimumReportData::Timed); of an older file the moment counts
+// when the assistant placed it, or when it has left 0 h UT of the night (a
+// new protocol's moment) and lies among the observations, not on the
+// first or the last of them (an import's moment). The coordinates come from the
 // protocol, else from the catalogue; the elements from the catalogue, else
 // from the protocol.
 std::optional<TSeasonMinimum> SeasonMinimumOf(const TProtocol &protocol, const std::string &file,

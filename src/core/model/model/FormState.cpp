@@ -210,6 +210,7 @@ TProtocol TFormState::HeaderProtocol() const {
   p.Pocet = Pocet.Text();
   p.Sestupnych = Sestupnych.Text();
   p.MinimumJD = MinimumJD;
+  p.Report.Timed = MinimumTimed;
   return p;
 }
 
@@ -289,6 +290,7 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
       Grid.SetCell(4, row, cells.Note);
     }
     MinimumJD = p.MinimumJD;
+    MinimumTimed = p.Report.Timed;
     AcceptedMinimum.reset();
     if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
       AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
