@@ -29,6 +29,7 @@ public:
       p.Min = "52000.2";
       p.PER = "1.1952499";
       p.MinimumJD = NightMiddleJD(p.Datum) - 0.0417;
+      p.Report.Timed = true;
       const int rows = ccd ? 150 : 40;
       for (int r = 0; r < rows; ++r) {
         if (ccd)

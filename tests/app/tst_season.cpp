@@ -45,6 +45,7 @@ void WriteSeason(const QString &dir) {
     p.MinimumJD = hjd - HeliocentricCorrection(2 + 48 / 60.0 + 55 / 3600.0, 69 + 38 / 60.0 + 3 / 3600.0, hjd);
     p.Datum = std::floor(JDToDateTime(p.MinimumJD) - 0.5);
     p.Hvezda = "RZ Cas";
+    p.Report.Timed = true; // the observer's own moment
     static const std::string observers[2] = {"Eva Malá", "Jan Novák"};
     static const std::string filters[3] = {"", "R", "V"};
     p.Pozorovatel = observers[i % 2];

@@ -196,13 +196,20 @@ for args in "2005-02-30 --site 49,16" "2005-03-19 --site 95,16" "2005-03-19 --si
 done
 
 # --- --minima: one line per minimum of every protocol under the paths
+# Minima the observer timed (URCENO="1"); the examples hold a single
+# observation, which alone would not make a timed minimum.
 mkdir -p season/2005/deep
-cp "$visual" season/2005/v.xml
-sed 's/JDHEL="2453444.4772"//' "$ccd" >season/2005/deep/c.xml
+timed='s/<minimum /<minimum URCENO="1" /'
+sed "$timed" "$visual" >season/2005/v.xml
+sed -e 's/JDHEL="2453444.4772"//' -e "$timed" "$ccd" >season/2005/deep/c.xml
 for n in 0 2 5 9; do
   jd=$(awk -v n="$n" 'BEGIN { printf "%.4f", 2453444.4792 + 1.5 * n + 0.0003 * (n % 2) }')
-  sed -e 's/OZNACENI="RZ Cas"/OZNACENI="XX Tst"/' -e "s/<minimum JD=\"[0-9.]*\"/<minimum JD=\"$jd\"/" "$ccd" >"season/x$n.xml"
+  sed -e 's/OZNACENI="RZ Cas"/OZNACENI="XX Tst"/' -e "s/<minimum JD=\"[0-9.]*\"/<minimum JD=\"$jd\"/" -e "$timed" "$ccd" >"season/x$n.xml"
 done
+# The example as an import leaves it, and the example untouched: neither
+# was timed.
+sed 's/<minimum /<minimum URCENO="0" /' "$ccd" >season/2005/imported.xml
+cp "$ccd" season/2005/untouched.xml
 printf 'garbage' >season/broken.xml
 printf 'not a protocol' >season/notes.txt
 run --minima season --fit
@@ -231,6 +238,37 @@ expect_status 1 "minima without a minimum"
 [ -z "$out" ] || fail "minima without a minimum: $out"
 run --minima
 expect_status 2 "minima without a path"
+# Names with a tab, a line end and a backslash stay one record of nine
+# fields; a second name of a file (a link) lists it once.
+mkdir -p names
+cp season/x0.xml "names/tab	name.xml"
+cp season/x2.xml "names/two
+lines\\.xml"
+ln -s "$work/names/tab	name.xml" names/z-link.xml
+run --minima names
+expect_status 0 "minima of odd names"
+[ "$(wc -l <out.log)" = 2 ] || fail "minima of odd names: $out"
+awk -F'\t' 'NF != 9 { exit 1 }' out.log || fail "minima of odd names: a line without nine fields: $out"
+grep -q '	names/tab\\tname.xml$' out.log || fail "minima: the tab of a name: $out"
+grep -q '	names/two\\nlines\\\\.xml$' out.log || fail "minima: the line end of a name: $out"
+# A folder the user may not read is reported as an unreadable file is
+# (permissions do not bind root).
+if [ "$(id -u)" != 0 ]; then
+  mkdir names/locked
+  chmod 000 names/locked
+  run --minima names
+  expect_status 0 "minima with a locked folder"
+  case "$err" in *"names/locked"*"nelze přečíst"*) ;; *) fail "minima: the locked folder not reported: $err" ;; esac
+  chmod 755 names/locked
+fi
+# Deeper than the descriptors allowed: the whole tree is still walked.
+deep=deep
+for _ in $(seq 40); do deep="$deep/d"; done
+mkdir -p "$deep"
+cp season/x0.xml "$deep/bottom.xml"
+(ulimit -n 24 && "$bin" --minima deep >out.log 2>err.log)
+status=$?
+[ "$status" = 0 ] && grep -q "$deep/bottom.xml\$" out.log || fail "minima of a deep tree: $status $(cat err.log)"
 
 # --- help and version
 run --help

@@ -337,7 +337,7 @@ TEST(Batch, ImportSortsAndTakesTheStarFromTheCatalogue) {
       "<data JD=\"53444.41456\" DMAG=\"0.498\" FAZE=\"0.522\"/>",
       "<minimum JD=\"2453444.412340\" HELKOR=\"-0.001914\" JDHEL=\"2453444.410426\" ROK=\"2005\" "
       "MES=\"3\" DEN=\"14\" "
-      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03543\"/>",
+      "HOD=\"21\" MIN=\"53\" BJDTDB=\"2453444.41118\" EPOCHA=\"824.5\" OC=\"0.03543\" URCENO=\"0\"/>",
       "<odhadu CELKEM=\"2\" SESTUPNYCH=\"0\"/>",
       "</protokol>",
   };

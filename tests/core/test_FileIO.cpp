@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -296,6 +298,71 @@ TEST_F(FileIO, ExistenceListingDeletingRenaming) {
   EXPECT_FALSE(DeleteFile(PathOf("user.$$$")));
   EXPECT_FALSE(DeleteFile(PathOf("dir.dat")));
   EXPECT_TRUE(DirectoryExists(PathOf("dir.dat")));
+}
+
+TEST_F(FileIO, WalkingATreeListsEachFileOnceAndReportsWhatItCannotRead) {
+  fs::create_directories(Dir / "a" / "sub");
+  fs::create_directories(Dir / "locked");
+  Put("a/x.xml", "");
+  Put("a/sub/Y.XML", "");
+  Put("a/notes.txt", "");
+  Put("locked/hidden.xml", "");
+  fs::create_directory(Dir / "a" / "dir.xml");
+  // A second name of a file and a link to a folder (not followed: a loop
+  // of links could not end otherwise).
+  fs::create_symlink(Dir / "a" / "x.xml", Dir / "link.xml");
+  fs::create_directory_symlink(Dir / "a", Dir / "again");
+  fs::permissions(Dir / "locked", fs::perms::none, fs::perm_options::replace);
+  RunUnprivileged([&] {
+    const TTreeWalk walk = WalkTree(Str(Dir), "xml");
+    std::vector<std::string> paths;
+    for (const TTreeFile &file : walk.Files)
+      paths.push_back(file.Path);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{PathOf("a/sub/Y.XML"), PathOf("a/x.xml"), PathOf("link.xml")}));
+    ASSERT_EQ(walk.Files.size(), 3u);
+    EXPECT_EQ(walk.Files[1].Identity, walk.Files[2].Identity);
+    EXPECT_NE(walk.Files[0].Identity, walk.Files[1].Identity);
+    EXPECT_EQ(IdentityOf(PathOf("link.xml")), walk.Files[1].Identity);
+    ASSERT_EQ(walk.Unreadable.size(), 1u);
+    EXPECT_EQ(walk.Unreadable[0].Path, PathOf("locked"));
+    EXPECT_EQ(walk.Unreadable[0].Message,
+              "Složku \"" + PathOf("locked") + "\" nelze přečíst: chybí oprávnění.");
+  });
+  EXPECT_FALSE(IdentityOf(PathOf("missing")));
+}
+
+TEST_F(FileIO, AWalkDeeperThanTheDescriptorLimitEndsOrFailsButIsNeverPartial) {
+  // Deeper than the descriptors allowed: a walk that kept each level open
+  // would run out of them half way.
+  fs::path deep = Dir;
+  for (int level = 0; level < 60; ++level)
+    deep /= "d";
+  fs::create_directories(deep);
+  std::ofstream(deep / "bottom.xml") << "";
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  std::string walked;
+  std::string exhausted;
+  try {
+    const TTreeWalk walk = WalkTree(Str(Dir), ".xml");
+    walked = walk.Files.size() == 1 ? walk.Files[0].Path : "count " + std::to_string(walk.Files.size());
+    // Every descriptor taken: not even the top folder can be read.
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+      held.push_back(fd);
+    exhausted = Raised([&] { WalkTree(Str(Dir), ".xml"); });
+  } catch (...) {
+    walked = "raised";
+  }
+  for (const int fd : held)
+    ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(walked, Str(deep / "bottom.xml"));
+  EXPECT_EQ(exhausted.rfind("Složku \"" + Str(Dir) + "\" nelze projít celou: ", 0), 0u) << exhausted;
 }
 
 TEST(FileIOPaths, Pieces) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 // The evening of all these cases is 14 March 2005; a new protocol puts the
@@ -325,4 +326,42 @@ TEST(MainFormMinimum, BarycentricMomentBesideTheHeliocentricOne) {
   EXPECT_FALSE(vis.Form.MinimumBJD);
   EXPECT_EQ(vis.Form.MinBJD.Text(), "");
   EXPECT_FALSE(vis.Form.MinBJD.Problem.empty());
+}
+
+TEST(MainFormMinimum, AMomentTheObserverSetIsSavedAsTimed) {
+  // Typed, moved by a minute, dragged: each marks the moment as the
+  // observer's, which the file keeps and undo takes back.
+  const std::function<void(TFormFixture &)> actions[] = {
+      [](TFormFixture &f) {
+        f.Ui.QueryAnswers.push_back({true, "22:52"});
+        f.Form.ToolButton10Click();
+      },
+      [](TFormFixture &f) { f.Form.ToolButton4Click(1); },
+      [](TFormFixture &f) {
+        f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
+        f.Form.GraphMouseMove(130, 50);
+        f.Form.GraphMouseUp(TMouseButton::Left, 130, 50);
+      },
+  };
+  for (const auto &action : actions) {
+    TFormFixture f(TProtocolKind::CCD);
+    f.SetColumn(1, {"2453444.40000", "2453444.45000"});
+    f.SetColumn(2, {"0.512", "0.733"});
+    EXPECT_FALSE(f.Form.BuildProtocol().Report.Timed);
+    action(f);
+    const TProtocol p = f.Form.BuildProtocol();
+    ASSERT_TRUE(p.Report.Timed);
+    const std::string bytes = WriteProtocol(p);
+    EXPECT_NE(bytes.find(" URCENO=\"1\"/>"), std::string::npos) << bytes;
+    EXPECT_EQ(ReadProtocol(bytes, TProtocol{}).Protocol.Report.Timed, true);
+    f.Form.UndoClick();
+    EXPECT_FALSE(f.Form.BuildProtocol().Report.Timed);
+  }
+  // What the file says is read back; anything else leaves it open.
+  TProtocol p = ClearedProtocol(TProtocolKind::CCD, TProtocol{});
+  p.Report.Timed = false;
+  std::string bytes = WriteProtocol(p);
+  EXPECT_EQ(ReadProtocol(bytes, TProtocol{}).Protocol.Report.Timed, false);
+  bytes.replace(bytes.find("URCENO=\"0\""), 10, "URCENO=\"x\"");
+  EXPECT_FALSE(ReadProtocol(bytes, TProtocol{}).Protocol.Report.Timed);
 }

@@ -130,11 +130,14 @@ TEST(SeasonForm, ReadsMinimaFromTheLiterature) {
   EXPECT_EQ(file.Minima[1].Sigma, 0.0);
   EXPECT_FALSE(file.Minima[2].Secondary);
   EXPECT_TRUE(ParseLiteratureMinima("# BJD_TDB\n2452000.5\n").Barycentric);
-  try {
-    ParseLiteratureMinima("2452000.5\nabc 0.1\n");
-    FAIL();
-  } catch (const EConvertError &error) {
-    EXPECT_NE(std::string(error.what()).find("Řádek 2"), std::string::npos) << error.what();
+  // A word that is no moment, and a line of separators only (once a crash).
+  for (const char *second : {"abc 0.1", ";", " ; ;\t;"}) {
+    try {
+      ParseLiteratureMinima("2452000.5\n" + std::string(second) + "\n");
+      ADD_FAILURE() << second;
+    } catch (const EConvertError &error) {
+      EXPECT_NE(std::string(error.what()).find("Řádek 2"), std::string::npos) << error.what();
+    }
   }
 }
 

@@ -23,7 +23,11 @@ TProtocol Night(TProtocolKind kind, const std::string &star, double minimumJD) {
   p.Pozorovatel = "Jan Novák";
   p.Filtr = kind == TProtocolKind::CCD ? "V" : "";
   p.MinimumJD = minimumJD;
-  p.Rows = {{"2453444.40000", "0.512", "", ""}, {"2453444.41000", "0.733", "", ""}, {"", "", "", ""}};
+  // 21:36 to 3:36 UT, around the minima of these cases.
+  if (kind == TProtocolKind::CCD)
+    p.Rows = {{"2453444.40000", "0.512", "", ""}, {"2453444.65000", "0.733", "", ""}, {"", "", "", ""}};
+  else
+    p.Rows = {{"21:36", "a1v2b", "", ""}, {"3:36", "a2v1b", "", ""}, {"", "", "", ""}};
   return p;
 }
 
@@ -84,15 +88,42 @@ TEST(SeasonMinima, TakesCoordinatesAndElementsFromTheCatalogueFirst) {
   EXPECT_EQ(unknown->Elements, TElementsSource::None);
 }
 
-TEST(SeasonMinima, SkipsProtocolsWithoutAMinimum) {
+TEST(SeasonMinima, CountsOnlyMomentsTheObserverSet) {
   TProtocol empty = Night(TProtocolKind::CCD, "RZ Cas", 2453444.4792);
   empty.Rows.clear();
+  empty.Report.Timed = true;
   EXPECT_FALSE(SeasonMinimumOf(empty, "", {}));
-  // Still where a new protocol puts it, unless the assistant put it there.
-  TProtocol untouched = Night(TProtocolKind::CCD, "RZ Cas", 2453444.5);
-  EXPECT_FALSE(SeasonMinimumOf(untouched, "", {}));
-  untouched.Report.Method = "mirror";
-  EXPECT_TRUE(SeasonMinimumOf(untouched, "", {}));
+
+  const std::optional<bool> unknown;
+  struct Case {
+    TProtocolKind Kind;
+    double Moment;
+    std::optional<bool> Timed;
+    const char *Method;
+    bool Listed;
+  } cases[] = {
+      // A file that says is believed, also outside the observations.
+      {TProtocolKind::CCD, 2453444.4792, true, "", true},
+      {TProtocolKind::CCD, 2453444.30, true, "", true},
+      {TProtocolKind::CCD, 2453444.4792, false, "kvw", false},
+      // Older files: among the observations, off 0 h UT unless the assistant put it there.
+      {TProtocolKind::CCD, 2453444.4792, unknown, "", true},
+      {TProtocolKind::CCD, 2453444.5, unknown, "", false},
+      {TProtocolKind::CCD, 2453444.5, unknown, "mirror", true},
+      {TProtocolKind::CCD, 2453444.40, unknown, "", false}, // an import's first measurement
+      {TProtocolKind::CCD, 2453444.65, unknown, "", false}, // the last one
+      {TProtocolKind::CCD, 2453444.70, unknown, "", false},
+      {TProtocolKind::Visual, 2453444.4792, unknown, "", true},
+      {TProtocolKind::Visual, 2453444.40 + 10.0 / 86400, unknown, "", false}, // the first row's minute
+      {TProtocolKind::Visual, 2453444.66, unknown, "", false},
+  };
+  for (const Case &c : cases) {
+    TProtocol p = Night(c.Kind, "RZ Cas", c.Moment);
+    p.Report.Timed = c.Timed;
+    p.Report.Method = c.Method;
+    EXPECT_EQ(SeasonMinimumOf(p, "", {}).has_value(), c.Listed)
+        << (c.Kind == TProtocolKind::CCD ? "CCD " : "visual ") << c.Moment << " " << c.Method;
+  }
 }
 
 TEST(SeasonMinima, ScansFoldersInOrderAndReportsBadFiles) {
@@ -106,8 +137,14 @@ TEST(SeasonMinima, ScansFoldersInOrderAndReportsBadFiles) {
   const std::string single =
       dir.Put("single.xml", WriteProtocol(Night(TProtocolKind::CCD, "SW Lac", 2453444.6)));
 
-  const auto files = CollectProtocolFiles({dir.PathOf("2005"), single, dir.PathOf("missing.xml"), single});
+  // A second name of a file counts once, under the name it was reached by first.
+  std::filesystem::create_symlink(dir.Dir / "single.xml", dir.Dir / "2005" / "link.xml");
+  const TProtocolFiles found =
+      CollectProtocolFiles({dir.PathOf("2005"), single, dir.PathOf("missing.xml"), single});
+  EXPECT_TRUE(found.Errors.empty());
+  const std::vector<std::string> &files = found.Files;
   ASSERT_EQ(files.size(), 6u);
+  EXPECT_EQ(files[3], dir.PathOf("2005/link.xml"));
   TScanProgress progress;
   const TScanResult result = ScanMinima(files, {}, progress, 2);
   EXPECT_FALSE(result.Cancelled);
@@ -118,6 +155,7 @@ TEST(SeasonMinima, ScansFoldersInOrderAndReportsBadFiles) {
   EXPECT_EQ(result.Minima[0].Kind, TProtocolKind::Visual);
   EXPECT_EQ(result.Minima[1].File, dir.PathOf("2005/deep/b.xml"));
   EXPECT_EQ(result.Minima[2].Star, "SW Lac");
+  EXPECT_EQ(result.Minima[2].File, dir.PathOf("2005/link.xml"));
   ASSERT_EQ(result.Errors.size(), 2u);
   EXPECT_EQ(result.Errors[0].File, dir.PathOf("2005/broken.xml"));
   EXPECT_NE(result.Errors[0].Message.find("neúplný"), std::string::npos) << result.Errors[0].Message;

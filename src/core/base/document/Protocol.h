@@ -53,6 +53,11 @@ struct TMinimumReportData {
   // days; empty for a moment placed by hand.
   std::string Method;
   std::optional<double> Sigma;
+  // Whether the observer set the moment (typed, moved, dragged or accepted
+  // it from the assistant) rather than the program (a new protocol's night
+  // middle, an import's first measurement, a prediction); empty for files
+  // that do not say.
+  std::optional<bool> Timed;
 
   bool operator==(const TMinimumReportData &) const = default;
 };

@@ -14,6 +14,7 @@
 
 // The one place of the program that talks to the operating system about
 // files (besides the application's own directories): POSIX today.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -468,21 +469,103 @@ std::vector<std::string> ListFiles(const std::string &directory, const std::stri
   return files;
 }
 
-std::vector<std::string> ListFilesRecursive(const std::string &directory, const std::string &extension) {
-  std::vector<std::string> files;
+std::optional<TFileIdentity> IdentityOf(const std::string &path) {
+  struct stat st {};
+  if (::stat(ToPath(path).c_str(), &st) != 0)
+    return std::nullopt;
+  return TFileIdentity{static_cast<unsigned long long>(st.st_dev),
+                       static_cast<unsigned long long>(st.st_ino)};
+}
+
+TTreeWalk WalkTree(const std::string &directory, const std::string &extension) {
   const std::string wanted = !extension.empty() && extension.front() != '.' ? "." + extension : extension;
-  std::error_code ec;
-  fs::recursive_directory_iterator it(ToPath(directory), fs::directory_options::skip_permission_denied, ec);
-  const fs::recursive_directory_iterator end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::error_code statusError;
-    if (!it->is_regular_file(statusError))
+  TTreeWalk walk;
+  const auto unreadable = [&walk](const std::string &path, int error) {
+    walk.Unreadable.push_back({path, "Složku " + Quoted(path) + " nelze přečíst: " +
+                                         FileErrorReason(error, TFileAction::Read) + "."});
+  };
+  // Without a descriptor or memory no directory after this one could be
+  // read either: the walk stops rather than pass a part for the whole.
+  const auto fatal = [](int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; };
+  const auto stop = [](const std::string &path, int error) {
+    throw EInOutError("Složku " + Quoted(path) +
+                      " nelze projít celou: " + FileErrorReason(error, TFileAction::Read) + ".");
+  };
+
+  std::vector<std::string> pending{directory};
+  std::vector<TFileIdentity> visited;
+  while (!pending.empty()) {
+    const std::string path = std::move(pending.back());
+    pending.pop_back();
+    DIR *dir = ::opendir(ToPath(path).c_str());
+    if (!dir) {
+      const int error = errno;
+      if (fatal(error))
+        stop(path, error);
+      unreadable(path, error);
       continue;
-    if (EqualsIgnoringAsciiCase(FromPath(it->path().extension()), wanted))
-      files.push_back(FromPath(it->path()));
+    }
+    struct stat self {};
+    const int fd = ::dirfd(dir);
+    if (::fstat(fd, &self) == 0) {
+      // A directory mounted below itself is walked once.
+      const TFileIdentity id{static_cast<unsigned long long>(self.st_dev),
+                             static_cast<unsigned long long>(self.st_ino)};
+      if (std::find(visited.begin(), visited.end(), id) != visited.end()) {
+        ::closedir(dir);
+        continue;
+      }
+      visited.push_back(id);
+    }
+    const std::string prefix = IncludeTrailingPathDelimiter(path);
+    std::vector<std::string> below;
+    int failed = 0;
+    for (;;) {
+      errno = 0;
+      const dirent *entry = ::readdir(dir);
+      if (!entry) {
+        failed = errno;
+        break;
+      }
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..")
+        continue;
+      struct stat st {};
+      bool known = false;
+      if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) {
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+          continue; // gone meanwhile
+        known = true;
+        if (S_ISDIR(st.st_mode)) {
+          below.push_back(prefix + name);
+          continue;
+        }
+      }
+      if (!EqualsIgnoringAsciiCase(FromPath(ToPath(name).extension()), wanted))
+        continue;
+      // A link is followed to what it names: a file counts, a directory not.
+      if ((!known || S_ISLNK(st.st_mode)) && ::fstatat(fd, entry->d_name, &st, 0) != 0)
+        continue;
+      if (!S_ISREG(st.st_mode))
+        continue;
+      walk.Files.push_back(
+          {prefix + name,
+           {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}});
+    }
+    ::closedir(dir);
+    if (failed) {
+      if (fatal(failed))
+        stop(path, failed);
+      unreadable(path, failed);
+    }
+    // Deeper directories in name order, so that errors come in the order of the list.
+    std::sort(below.rbegin(), below.rend());
+    for (std::string &sub : below)
+      pending.push_back(std::move(sub));
   }
-  std::sort(files.begin(), files.end());
-  return files;
+  std::sort(walk.Files.begin(), walk.Files.end(),
+            [](const TTreeFile &a, const TTreeFile &b) { return a.Path < b.Path; });
+  return walk;
 }
 
 std::string ExtractFileDir(const std::string &path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,10 +137,43 @@ bool DirectoryExists(const std::string &path);
 // the order does not depend on the file system. An unreadable or missing
 // directory gives an empty list.
 std::vector<std::string> ListFiles(const std::string &directory, const std::string &extension);
-// The same for a directory and all directories below it (links to
-// directories are not followed, so a loop of links cannot trap the walk);
-// sorted by the whole path. Directories that cannot be read are skipped.
-std::vector<std::string> ListFilesRecursive(const std::string &directory, const std::string &extension);
+// The identity of a file (its device and inode), which tells two names of
+// one file apart from two files.
+struct TFileIdentity {
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+  auto operator<=>(const TFileIdentity &) const = default;
+};
+
+// What the file at path is (a symbolic link followed), or nothing when
+// there is none or it cannot be looked at.
+std::optional<TFileIdentity> IdentityOf(const std::string &path);
+
+struct TTreeFile {
+  std::string Path;
+  TFileIdentity Identity;
+};
+
+struct TTreeProblem {
+  std::string Path;    // a directory below the one walked (or that one)
+  std::string Message; // Czech, naming the directory
+};
+
+struct TTreeWalk {
+  // The regular files whose extension matches without regard to ASCII
+  // letter case (links to files included), sorted by the whole path.
+  std::vector<TTreeFile> Files;
+  // Directories that could not be read; their contents are missing.
+  std::vector<TTreeProblem> Unreadable;
+};
+
+// Every matching file of a directory and all directories below it. Links
+// to directories are not followed, so a loop of links cannot trap the
+// walk. Each directory is read whole and closed before the next one is
+// opened, so the depth of the tree costs no descriptors. Raises EInOutError
+// when the walk cannot go on at all (no descriptor or memory left), so that
+// a partial list is never taken for the whole one.
+TTreeWalk WalkTree(const std::string &directory, const std::string &extension);
 
 // "/a/b/c.txt" -> "/a/b"; a name without a directory gives ""; a file in
 // the root gives "/".

@@ -269,13 +269,51 @@ std::string InfoText(const TProtocol &p, const std::string &file) {
   return text;
 }
 
+// A text field of a line of --minima: "-" when empty; a tab, a line end,
+// a backslash and other control characters escaped, so that every record
+// is one line of as many fields as any other, whatever names files and
+// stars carry.
+std::string MinimaField(const std::string &text) {
+  if (text.empty())
+    return "-";
+  std::string field;
+  field.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+    case '\\':
+      field += "\\\\";
+      break;
+    case '\t':
+      field += "\\t";
+      break;
+    case '\n':
+      field += "\\n";
+      break;
+    case '\r':
+      field += "\\r";
+      break;
+    default:
+      if (byte < 0x20 || byte == 0x7f) {
+        static constexpr char Hex[] = "0123456789abcdef";
+        field += "\\x";
+        field += Hex[byte >> 4];
+        field += Hex[byte & 15];
+      } else {
+        field += c;
+      }
+    }
+  }
+  return field;
+}
+
 // "kalvorna --minima": one line per minimum, tab-separated, decimal points;
 // "-" for what the protocol and the catalogue cannot give.
 std::string MinimumLine(const TSeasonMinimum &m) {
   const auto point = [](const std::optional<double> &value, int decimals) {
     return value ? ToPointDecimal(FormatFloat(*value, decimals)) : std::string("-");
   };
-  std::string line = m.Star.empty() ? std::string("-") : m.Star;
+  std::string line = MinimaField(m.Star);
   line += '\t' + point(m.HJD, 5);
   line += '\t' + point(m.BJD, 5);
   line += '\t';
@@ -284,8 +322,8 @@ std::string MinimumLine(const TSeasonMinimum &m) {
   line += '\t' + point(m.OC, 5);
   line += '\t';
   line += m.Kind == TProtocolKind::CCD ? "ccd" : "vis";
-  line += '\t' + (m.Filter.empty() ? std::string("-") : m.Filter);
-  line += '\t' + m.File;
+  line += '\t' + MinimaField(m.Filter);
+  line += '\t' + MinimaField(m.File);
   return line;
 }
 
@@ -293,8 +331,12 @@ int RunMinima(const TBatchCommand &command, const TAppPaths &paths, std::ostream
   TKatalog katalog(paths.CatalogDirs, paths.UserCatalogDir);
   katalog.LoadFiles();
   TScanProgress progress;
-  const TScanResult scan =
-      ScanMinima(CollectProtocolFiles(command.Inputs), CatalogueLookup(katalog), progress);
+  TProtocolFiles files;
+  // A folder that cannot be walked whole ends the run before anything is
+  // listed: a script must not take part of a season for all of it.
+  if (!Step(err, "", [&] { files = CollectProtocolFiles(command.Inputs); }))
+    return ExitFailure;
+  const TScanResult scan = ScanMinima(files, CatalogueLookup(katalog), progress);
   for (const TScanError &error : scan.Errors)
     err << ErrorLine(error.File, error.Message) << '\n';
   std::vector<TSeasonMinimum> minima;
@@ -311,9 +353,9 @@ int RunMinima(const TBatchCommand &command, const TAppPaths &paths, std::ostream
       const auto point = [](double value, int decimals) {
         return ToPointDecimal(FormatFloat(value, decimals));
       };
-      out << "# fit\t" << star.Name << '\t' << point(fit->M0, 5) << '\t' << point(fit->SigmaM0, 5) << '\t'
-          << point(fit->P, 8) << '\t' << point(fit->SigmaP, 8) << '\t' << point(fit->Rms, 5) << '\t' << fit->N
-          << '\n';
+      out << "# fit\t" << MinimaField(star.Name) << '\t' << point(fit->M0, 5) << '\t'
+          << point(fit->SigmaM0, 5) << '\t' << point(fit->P, 8) << '\t' << point(fit->SigmaP, 8) << '\t'
+          << point(fit->Rms, 5) << '\t' << fit->N << '\n';
     }
   return minima.empty() ? ExitFailure : ExitOk;
 }

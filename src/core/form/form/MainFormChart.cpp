@@ -42,6 +42,9 @@ void TMainForm::GraphMouseUp(TMouseButton button, int, int) {
   // counted once when the button is released (none while it goes on).
   Dragging = 0;
   Ui.SetDragCursor(false);
+  // A drag back to where it began placed nothing.
+  if (MinimumJD != DragStartJD)
+    MinimumTimed = true;
   // The whole drag is one step.
   if (DragBefore)
     RecordStep(std::move(*DragBefore));

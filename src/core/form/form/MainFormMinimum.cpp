@@ -46,6 +46,7 @@ void TMainForm::ToolButton10Click() {
     const TDateTime date = DateOf(Datum.Date()) + (t >= 0.5 ? 0.0 : 1.0);
     MinimumJD = DateTimeToJD(date + t);
   }
+  MinimumTimed = true;
   DropSuggestion();
   UpdateMinimum();
   Modified = true;
@@ -61,6 +62,7 @@ void TMainForm::ToolButton4Click(int step) {
   // wraps to the start of the same Julian day.
   const std::int64_t minute = RoundHalfEven(Frac(MinimumJD) * 1440.0);
   MinimumJD = Trunc(MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0);
+  MinimumTimed = true;
   DropSuggestion();
   if (Formular)
     Formular->CountEstimates();

@@ -31,6 +31,8 @@ void TMainForm::NewProtocolForMinimum(const std::string &name, const std::string
     ApplyCatalogData(name, ra, dec, m0, per);
     if (newKind == TProtocolKind::CCD)
       MinimumJD = minimumJD;
+    // The predicted moment, not one observed.
+    MinimumTimed = false;
   }
   Config.ProtocolType = newKind == TProtocolKind::CCD ? KindCodeCCD : KindCodeVisual;
   Modified = false;

@@ -55,6 +55,7 @@ void TMainForm::RestoreState(const TDocumentState &state) {
     TUpdatingGuard updating(*this);
     ApplyHeader(state.Header, false);
     MinimumJD = state.Header.MinimumJD;
+    MinimumTimed = state.Header.Report.Timed;
     Grid.SetContents(state.Grid);
     Comps.SetContents(state.Comps);
   }

@@ -380,6 +380,10 @@ TLiteratureFile ParseLiteratureMinima(std::string_view text) {
       return EConvertError("Řádek " + FormatInt(number) + " souboru minim nelze přečíst: " + what + " (" +
                            line + ").");
     };
+    // A line of separators alone (";" of a spreadsheet's empty row) has no
+    // moment to read.
+    if (words.empty())
+      throw bad("chybí okamžik minima");
     TLiteratureMinimum m;
     size_t next = 0;
     if (!TryStrToFloat(ToLocalDecimal(words[0]), m.Time) || !std::isfinite(m.Time) || m.Time <= 0)

@@ -125,6 +125,9 @@ void WriteMinimumElement(std::string &out, const TProtocol &p) {
     WriteAttr(out, "METODA", p.Report.Method);
     WriteAttr(out, "SIGMA", PointFloat(*p.Report.Sigma, 8));
   }
+  // Only said when known, so that older files are written as they came.
+  if (p.Report.Timed)
+    WriteAttr(out, "URCENO", *p.Report.Timed ? "1" : "0");
   EndStartTag(out, true);
 }
 
@@ -380,6 +383,11 @@ private:
     } else if (!method.empty() || HasAttr(attributes, "SIGMA")) {
       FResult.Warnings.push_back(BadSigmaWarning);
     }
+    // Anything else than the two values the program writes leaves the
+    // question open, as in files older than the attribute.
+    const std::string timed = GetAttrStr(attributes, "URCENO", "");
+    if (timed == "1" || timed == "0")
+      p.Report.Timed = timed == "1";
     try {
       if (HasAttr(attributes, "JD")) {
         double value = AttrNumber(attributes, "JD");

@@ -6,8 +6,10 @@
 #include "astro/juldat.h"
 #include "catalog/CatalogValues.h"
 #include "catalog/Katalog.h"
+#include "document/Cells.h"
 #include "io/ProtocolFile.h"
 #include "util/FileIO.h"
+#include "util/Numbers.h"
 #include "util/StarNames.h"
 #include "util/Utils.h"
 
@@ -37,6 +39,43 @@ int CountPoints(const TProtocol &p) {
   return count;
 }
 
+// The moment of an observation row, full JD (UT): a CCD row's JD, a visual
+// row's "hh:mm" on its night (the small hours belong to the day after the
+// evening). Nothing for a time that cannot be read.
+std::optional<double> RowMoment(const TProtocol &p, const TObservationRow &row) {
+  if (p.Kind == TProtocolKind::CCD) {
+    double jd = 0.0;
+    return ReadCcdTime(row.Time, jd) ? std::optional<double>(jd) : std::nullopt;
+  }
+  const std::string text = Trim(row.Time);
+  const size_t colon = text.find(':');
+  int hour = 0;
+  int minute = 0;
+  if (colon == std::string::npos || !TryStrToInt(text.substr(0, colon), hour) ||
+      !TryStrToInt(text.substr(colon + 1), minute) || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+    return std::nullopt;
+  const TDateTime day = DateOf(p.Datum) + (hour < 12 ? 1 : 0);
+  return DateTimeToJD(day + hour / 24.0 + minute / 1440.0);
+}
+
+// Whether the moment lies among the observations, apart from the first and
+// the last of them (where an import or an untouched field leaves it).
+bool AmongObservations(const TProtocol &p, double moment) {
+  std::optional<double> first;
+  std::optional<double> last;
+  for (const TObservationRow &row : p.Rows) {
+    if (row.Time.empty() || row.Value.empty())
+      continue;
+    if (const auto jd = RowMoment(p, row)) {
+      first = first ? std::min(*first, *jd) : *jd;
+      last = last ? std::max(*last, *jd) : *jd;
+    }
+  }
+  // Visual times are whole minutes: the same minute is the same moment.
+  const double tolerance = (p.Kind == TProtocolKind::CCD ? 0.5 : 30.0) / 86400.0;
+  return first && moment > *first + tolerance && moment < *last - tolerance;
+}
+
 std::string Trimmed(const std::string &text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos)
@@ -56,12 +95,21 @@ std::optional<TSeasonMinimum> SeasonMinimumOf(const TProtocol &p, const std::str
   TSeasonMinimum m;
   m.Points = CountPoints(p);
   m.Method = p.Report.Method;
-  // A new protocol's moment is 0 h UT of its night; a minimum left there
-  // was never placed (the minute buttons could put it there, but then the
-  // observer is unlikely to have found it so).
-  const bool placed = !m.Method.empty() || std::fabs(p.MinimumJD - NightMiddleJD(p.Datum)) > 0.5 / 86400.0;
-  if (m.Points == 0 || !placed || !std::isfinite(p.MinimumJD))
+  if (m.Points == 0 || !std::isfinite(p.MinimumJD))
     return std::nullopt;
+  // A file that says whether the observer set the moment is believed.
+  // Older files do not say: a new protocol's moment is 0 h UT of its night
+  // and an import's its first measurement, so a moment left there, or
+  // anywhere outside the observations, was never timed (the minute buttons
+  // could put it there, but then the observer is unlikely to have found it
+  // so).
+  if (p.Report.Timed && !*p.Report.Timed)
+    return std::nullopt;
+  if (!p.Report.Timed) {
+    const bool placed = !m.Method.empty() || std::fabs(p.MinimumJD - NightMiddleJD(p.Datum)) > 0.5 / 86400.0;
+    if (!placed || !AmongObservations(p, p.MinimumJD))
+      return std::nullopt;
+  }
   m.Star = Trimmed(p.Hvezda);
   m.Kind = p.Kind;
   m.Evening = p.Datum;
@@ -112,21 +160,28 @@ TElementsLookup CatalogueLookup(const TKatalog &catalog) {
   };
 }
 
-std::vector<std::string> CollectProtocolFiles(const std::vector<std::string> &paths) {
-  std::vector<std::string> files;
-  std::set<std::string> seen;
-  auto add = [&](const std::string &file) {
-    if (seen.insert(file).second)
-      files.push_back(file);
+TProtocolFiles CollectProtocolFiles(const std::vector<std::string> &paths) {
+  TProtocolFiles found;
+  std::set<std::string> names;
+  std::set<TFileIdentity> identities;
+  auto add = [&](const std::string &file, const std::optional<TFileIdentity> &identity) {
+    // A path that names nothing is kept (its reading reports it); anything
+    // else counts once, under whatever name it was reached first.
+    if (identity ? identities.insert(*identity).second : names.insert(file).second)
+      found.Files.push_back(file);
   };
   for (const std::string &path : paths) {
-    if (DirectoryExists(path))
-      for (const std::string &file : ListFilesRecursive(path, ".xml"))
-        add(file);
-    else
-      add(path);
+    if (DirectoryExists(path)) {
+      TTreeWalk walk = WalkTree(path, ".xml");
+      for (TTreeFile &file : walk.Files)
+        add(file.Path, file.Identity);
+      for (TTreeProblem &problem : walk.Unreadable)
+        found.Errors.push_back({std::move(problem.Path), std::move(problem.Message)});
+    } else {
+      add(path, IdentityOf(path));
+    }
   }
-  return files;
+  return found;
 }
 
 TScanResult ScanMinima(const std::vector<std::string> &files, const TElementsLookup &lookup,
@@ -187,6 +242,13 @@ TScanResult ScanMinima(const std::vector<std::string> &files, const TElementsLoo
     else if (slot.Minimum)
       result.Minima.push_back(std::move(*slot.Minimum));
   }
+  return result;
+}
+
+TScanResult ScanMinima(const TProtocolFiles &files, const TElementsLookup &lookup, TScanProgress &progress,
+                       unsigned threads) {
+  TScanResult result = ScanMinima(files.Files, lookup, progress, threads);
+  result.Errors.insert(result.Errors.begin(), files.Errors.begin(), files.Errors.end());
   return result;
 }
 

@@ -64,8 +64,11 @@ struct TSeasonMinimum {
 };
 
 // The minimum a protocol reports, or nothing when it has none: no
-// observation, or the moment still where a new protocol puts it (0 h UT of
-// the night) and not placed by the assistant. The coordinates come from the
+// observation, or a moment the observer never set. A file states the
+// latter (TMinimumReportData::Timed); of an older file the moment counts
+// when the assistant placed it, or when it has left 0 h UT of the night (a
+// new protocol's moment) and lies among the observations, not on the
+// first or the last of them (an import's moment). The coordinates come from the
 // protocol, else from the catalogue; the elements from the catalogue, else
 // from the protocol.
 std::optional<TSeasonMinimum> SeasonMinimumOf(const TProtocol &protocol, const std::string &file,
@@ -74,10 +77,6 @@ std::optional<TSeasonMinimum> SeasonMinimumOf(const TProtocol &protocol, const s
 // The lookup of a catalogue (it must outlive the lookup and not change
 // while a scan runs).
 TElementsLookup CatalogueLookup(const TKatalog &catalog);
-
-// The protocol files among paths: every ".xml" file under a folder (at any
-// depth) and every file named itself, each once, in the order given.
-std::vector<std::string> CollectProtocolFiles(const std::vector<std::string> &paths);
 
 // The state of a scan that another thread may watch and stop.
 struct TScanProgress {
@@ -100,12 +99,29 @@ struct TScanResult {
   bool Cancelled = false;
 };
 
+// The protocol files among paths and the folders among them that could not
+// be read (each reported as an unreadable file is).
+struct TProtocolFiles {
+  std::vector<std::string> Files;
+  std::vector<TScanError> Errors;
+};
+
+// The protocol files among paths: every ".xml" file under a folder (at any
+// depth) and every file named itself, in the order given. A file reached
+// twice (named twice, or through a symbolic link) is listed once. Raises
+// EInOutError when a folder cannot be walked whole (no descriptor left).
+TProtocolFiles CollectProtocolFiles(const std::vector<std::string> &paths);
+
 // Reads the files on threads of their own (threads 0: as many as the
 // machine has cores, at most 8) and lists their minima. A file that cannot
 // be read is reported in Errors and skipped. Setting progress.Cancel stops
 // the scan soon; the result then holds what was read before.
 TScanResult ScanMinima(const std::vector<std::string> &files, const TElementsLookup &lookup,
                        TScanProgress &progress, unsigned threads = 2);
+// The same for the files found, with the folders that could not be read
+// first among the errors.
+TScanResult ScanMinima(const TProtocolFiles &files, const TElementsLookup &lookup, TScanProgress &progress,
+                       unsigned threads = 2);
 
 // A star of the list with the points of its O - C: the minima that have a
 // heliocentric moment and an epoch, numbered with the elements of the

@@ -195,6 +195,7 @@ void TFormState::DropSuggestion() {
 
 void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
   MinimumJD = timing.T;
+  MinimumTimed = true;
   AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
   // From here on as if the moment had been typed.
   UpdateMinimum();
@@ -223,6 +224,7 @@ TProtocol TFormState::HeaderProtocol() const {
   p.Pocet = Pocet.Text();
   p.Sestupnych = Sestupnych.Text();
   p.MinimumJD = MinimumJD;
+  p.Report.Timed = MinimumTimed;
   return p;
 }
 
@@ -304,6 +306,7 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
       Grid.SetCell(4, row, cells.Note);
     }
     MinimumJD = p.MinimumJD;
+    MinimumTimed = p.Report.Timed;
     AcceptedMinimum.reset();
     if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
       AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};

@@ -95,6 +95,8 @@ public:
   // ignore what happens meanwhile.
   bool Updating = false;
   double MinimumJD = 0.0;
+  // Whether the observer set MinimumJD (see TMinimumReportData::Timed).
+  std::optional<bool> MinimumTimed;
   double HelCorrection = 0.0;
   double MinimumHJD = 0.0;
   // As last computed by UpdateMinimum (CCD only; empty otherwise).

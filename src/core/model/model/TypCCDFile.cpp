@@ -116,7 +116,9 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   // The night's first line in the file names the evening and where the
   // minimum line starts.
   Form.Datum.SetDate(night.Evening);
+  // Where the night starts, not where the observer found the minimum.
   Form.MinimumJD = first->JD;
+  Form.MinimumTimed = false;
   if (series)
     TakeSeriesNames(*series, report);
   return report;

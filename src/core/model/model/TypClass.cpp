@@ -34,6 +34,8 @@ void TFormular::ClearBase() {
   Form.Sestupnych.SetText("0");
   // 0 h UT of the day after the evening: the middle of the observing night.
   Form.MinimumJD = NightMiddleJD(Form.Datum.Date());
+  // Neither set by the observer nor known not to be: saved without saying.
+  Form.MinimumTimed.reset();
   NextCompRow = 1;
 }
 
