@@ -287,40 +287,45 @@ TEST(FaultInjection, TheHookRefusesRenamesAcrossItsFileSystem) {
 }
 
 TEST(FaultInjection, ATargetThatIsNotARegularFileIsRefused) {
-  // A FIFO, a link to a device and, where the system lets the suite make
-  // one, a device node: each stays what it was, and nothing is written
-  // into it (a FIFO nobody reads would also hang the program).
-  enum class TKind { Fifo, LinkToDevice, DeviceNode };
-  for (const TKind kind : {TKind::Fifo, TKind::LinkToDevice, TKind::DeviceNode}) {
+  // A FIFO and, where the system lets the suite make one, a device node (a
+  // copy of /dev/null's, in the test's directory, so that a fault can never
+  // touch the real one), also reached through a link: each stays what it
+  // was, and nothing is written into it (a FIFO nobody reads would also hang
+  // the program).
+  enum class TKind { Fifo, DeviceNode, LinkToDeviceNode };
+  for (const TKind kind : {TKind::Fifo, TKind::DeviceNode, TKind::LinkToDeviceNode}) {
     for (const TTarget &t : Targets()) {
       TFaultFixture f(t.Kind);
       const fs::path file = f.Dir.Dir / t.File;
       std::string mode;
-      std::string reason = "není to obyčejný soubor";
       switch (kind) {
       case TKind::Fifo:
         mode = "FIFO";
         ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
-        break;
-      case TKind::LinkToDevice:
-        mode = "link to /dev/null";
-        reason = "leží v systémovém adresáři /dev";
-        fs::create_symlink("/dev/null", file);
         break;
       case TKind::DeviceNode:
         mode = "device node";
         if (::mknod(file.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
           continue; // not allowed here (an ordinary user, a container)
         break;
+      case TKind::LinkToDeviceNode:
+        mode = "link to a device node";
+        if (::mknod((f.Dir.Dir / "device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+          continue;
+        fs::create_symlink("device", file);
+        break;
       }
       const TTexts entries = f.Dir.Entries();
       struct stat before {};
       ASSERT_EQ(::lstat(file.c_str(), &before), 0);
       const std::string shown = FailureShown(f, t);
-      ExpectCzechFailure(t, shown, mode, reason);
+      ExpectCzechFailure(t, shown, mode, "není to obyčejný soubor");
       struct stat after {};
       ASSERT_EQ(::lstat(file.c_str(), &after), 0) << t.Name << " (" << mode << ")";
       EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << t.Name << " (" << mode << ") replaced";
+      if (kind == TKind::LinkToDeviceNode) {
+        EXPECT_TRUE(fs::is_character_file(f.Dir.Dir / "device")) << t.Name << " (" << mode << ") replaced";
+      }
       auto now = f.Dir.Entries();
       auto was = entries;
       std::sort(now.begin(), now.end());
@@ -349,15 +354,13 @@ TEST(FaultInjection, SystemPathsAreRefused) {
   } cases[] = {
       {"/dev/stdout", "leží v systémovém adresáři /dev"},
       {"/proc/self/fd/" + std::to_string(logFd), "leží v systémovém adresáři /proc"},
-      {"/dev/null", "leží v systémovém adresáři /dev"},
-      {"/dev/../dev/./null", "leží v systémovém adresáři /dev"},
+      {"/dev/../dev/./stdout", "leží v systémovém adresáři /dev"},
   };
   std::vector<std::string> shown;
   for (const auto &c : cases) {
     const std::function<void()> writers[] = {
         [&] { WriteFileAtomic(c.Path, "replaced"); },
         [&] { ReplaceFile(dir.Put("new.tmp", "replaced"), c.Path); },
-        [&] { (void)PrepareReplacement(c.Path); },
     };
     for (const auto &write : writers) {
       try {
@@ -373,10 +376,9 @@ TEST(FaultInjection, SystemPathsAreRefused) {
   ::close(logFd);
   size_t i = 0;
   for (const auto &c : cases)
-    for (int writer = 0; writer < 3; ++writer, ++i)
+    for (int writer = 0; writer < 2; ++writer, ++i)
       EXPECT_EQ(shown[i], "Soubor \"" + c.Path + "\" nelze uložit: " + c.Reason + ".") << writer;
   EXPECT_EQ(ReadBytes(log), "earlier lines\n");
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
   // A link of the user's own that leads into /proc is refused the same way.
   fs::create_symlink("/proc/self/fd", dir.Dir / "fds");
   EXPECT_THROW(WriteFileAtomic(dir.PathOf("fds/1"), "x"), EInOutError);

@@ -407,26 +407,6 @@ void WriteNewFile(const std::string &path, std::string_view bytes) {
   }
 }
 
-std::string PrepareReplacement(const std::string &path) {
-  struct stat old {};
-  bool hasOld = false;
-  const fs::path target = WriteTarget(path, old, hasOld);
-  for (int attempt = 0;; ++attempt) {
-    fs::path temp = target;
-    temp.replace_filename(target.filename().u8string() + u8"." + fs::path(RandomSuffix()).u8string() +
-                          u8".tmp");
-    const int error = CreateAndWrite(temp, {}, 0666);
-    if (error == EEXIST && attempt < 100)
-      continue;
-    if (error != 0) {
-      if (error != EEXIST)
-        ::unlink(temp.c_str());
-      ThrowCannotSave(path, error);
-    }
-    return FromPath(temp);
-  }
-}
-
 void ReplaceFile(const std::string &from, const std::string &to) {
   struct stat old {};
   bool hasOld = false;

@@ -56,13 +56,6 @@ void WriteNewFile(const std::string &path, std::string_view bytes);
 // Raises EInOutError with the reason.
 void ReplaceFile(const std::string &from, const std::string &to);
 
-// For writers that must write a file themselves (a PDF printer): creates an
-// empty temporary file, exclusively, beside the file path names (beside the
-// file a link points to) and returns its path. The caller writes it, then
-// ReplaceFile(temporary, path), and deletes it on failure. Raises
-// EInOutError with the reason when the directory cannot take a new file.
-std::string PrepareReplacement(const std::string &path);
-
 // Fault injection for tests. When FailWriteAfterBytes >= 0, the writers
 // write at most that many bytes and then fail as a full disk would (always,
 // even when all bytes fit). When FailCreateErrno is not 0, creating a file
