@@ -930,6 +930,9 @@ void MainWindow::SyncEdit(const TEditBinding &binding) {
   if (binding.Widget->isReadOnly() != binding.Core->ReadOnly)
     ShowReadOnly(binding.Widget, binding.Core->ReadOnly);
   ShowProblem(binding.Widget, ToQ(binding.Core->Problem));
+  if (const QString placeholder = ToQ(binding.Core->Placeholder);
+      binding.Widget->placeholderText() != placeholder)
+    binding.Widget->setPlaceholderText(placeholder);
 }
 
 void MainWindow::SyncCombo(const TComboBinding &binding) {

@@ -268,6 +268,25 @@ private slots:
     }
   }
 
+  // A derived field without a value says why: grey words in the field, the
+  // reason in its tooltip; both go once the value is back.
+  void anEmptyResultSaysWhyInTheField() {
+    TAppFixture app;
+    TMainForm &f = *app.Form;
+    MainWindow &w = *app.Window;
+    auto *field = w.findChild<QLineEdit *>(QStringLiteral("MinJDhel"));
+    QVERIFY(field);
+    const QString hint = field->toolTip();
+    for (const bool known : {false, true}) {
+      f.MinJDhel.SetText(known ? "2453444,47728" : "");
+      f.MinJDhel.Problem = known ? "" : "Bez souřadnic nic.";
+      f.MinJDhel.Placeholder = known ? "" : "chybí souřadnice hvězdy";
+      w.RefreshFromCore();
+      QCOMPARE(field->placeholderText(), known ? QString() : QStringLiteral("chybí souřadnice hvězdy"));
+      QCOMPARE(field->toolTip(), known ? hint : QStringLiteral("Bez souřadnic nic."));
+    }
+  }
+
   void toolBarsCarryTheirHintsAndIcons() {
     TAppFixture app;
     const struct {

@@ -191,8 +191,10 @@ TEST(MainFormMinimum, UnreadableCoordinatesAreMarkedAndGiveNoHeliocentricValues)
   f.Form.UpdateMinimum();
   for (const TEdit *edit : {&f.Form.MinHelKor, &f.Form.MinJDhel, &f.Form.MinBJD, &f.Form.OC})
     EXPECT_EQ(edit->Text(), "");
-  // The empty results say why.
+  // The empty results say why, in their tooltip and in the field itself.
   EXPECT_NE(f.Form.MinHelKor.Problem.find("rektascenze a deklinace"), std::string::npos);
+  for (const TEdit *edit : {&f.Form.MinHelKor, &f.Form.MinJDhel, &f.Form.MinBJD})
+    EXPECT_EQ(edit->Placeholder, "chybí souřadnice hvězdy");
   EXPECT_EQ(f.Form.Grid.Cell(3, 1), "");
   // A saved file names no heliocentric moment rather than a wrong one.
   const std::string file = WriteProtocol(f.Form.BuildProtocol());
@@ -206,6 +208,7 @@ TEST(MainFormMinimum, UnreadableCoordinatesAreMarkedAndGiveNoHeliocentricValues)
   EXPECT_TRUE(f.Form.Modified);
   EXPECT_NE(f.Form.MinHelKor.Text(), "");
   EXPECT_EQ(f.Form.MinHelKor.Problem, "");
+  EXPECT_EQ(f.Form.MinHelKor.Placeholder, "");
   EXPECT_NE(f.Form.Grid.Cell(3, 1), "");
 }
 

@@ -32,6 +32,9 @@ public:
   // Why the text cannot be used, or the empty text; the view marks the field
   // and shows the reason as its tooltip.
   std::string Problem;
+  // A short grey text the view shows while the field is empty: a derived
+  // field says in so many words why it holds no value.
+  std::string Placeholder;
   std::function<void()> OnChange;
 
 private:

@@ -153,8 +153,10 @@ void TFormState::UpdateMinimum() {
                               ? "Bez čitelné rektascenze a deklinace (stránka Hlavička) nelze "
                                 "heliocentrické ani barycentrické hodnoty spočítat."
                               : "";
-  for (TEdit *edit : {&MinHelKor, &MinJDhel, &MinBJD})
+  for (TEdit *edit : {&MinHelKor, &MinJDhel, &MinBJD}) {
     edit->Problem = why;
+    edit->Placeholder = why.empty() ? "" : "chybí souřadnice hvězdy";
+  }
 
   // The values a report of the minimum asks for, beside the heliocentric
   // moment: the same group of fields, for the same kind of protocol.
