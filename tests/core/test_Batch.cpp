@@ -200,12 +200,11 @@ TEST(Batch, DateMustBeARealDayWithinTheDateField) {
     const char *Text;
     bool Valid;
   } cases[] = {
-      {"2005-03-14", true},  {"1900-01-01", true},  {"2199-12-31", true},   {"2004-02-29", true},
-      {"1975-03-14", true},  {"2100-02-28", true},
-      {"2005-02-29", false}, {"2005-13-01", false}, {"2005-00-10", false},  {"2005-04-31", false},
-      {"1899-12-31", false}, {"2200-01-01", false}, {"2005-3-14", false},   {"20050314", false},
-      {"2100-02-29", false},
-      {"2005-03-1x", false}, {"14.3.2005", false},  {"2005-03-14 ", false},
+      {"2005-03-14", true},  {"1900-01-01", true},   {"2199-12-31", true},  {"2004-02-29", true},
+      {"1975-03-14", true},  {"2100-02-28", true},   {"2005-02-29", false}, {"2005-13-01", false},
+      {"2005-00-10", false}, {"2005-04-31", false},  {"1899-12-31", false}, {"2200-01-01", false},
+      {"2005-3-14", false},  {"20050314", false},    {"2100-02-29", false}, {"2005-03-1x", false},
+      {"14.3.2005", false},  {"2005-03-14 ", false},
   };
   for (const auto &c : cases) {
     const TBatchCommand command =

@@ -113,8 +113,9 @@ TEST(ForeignFiles, SavedAndDescribedAsTheFileTheyStandFor) {
                                       "<hvezda>&#x416;&#x443;&#x43A; &#x1F52D;</hvezda>");
   cases.push_back({"text outside Latin-2", outside, outside, "", "Hvězda: Жук 🔭"});
   cases.push_back({"text outside Latin-2 in UTF-8",
-                   Changed("example_visual.xml", "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\r\n"
-                                                 "<protokol TYP=\"VIZUALNI\" VERZE=\"1\">\r\n<hvezda>RZ Cas",
+                   Changed("example_visual.xml",
+                           "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\r\n"
+                           "<protokol TYP=\"VIZUALNI\" VERZE=\"1\">\r\n<hvezda>RZ Cas",
                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                            "<protokol TYP=\"VIZUALNI\" VERZE=\"1\">\r\n<hvezda>Жук 🔭"),
                    outside, "", ""});

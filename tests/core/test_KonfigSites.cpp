@@ -106,14 +106,16 @@ TEST(KonfigSites, SitesWrittenAsTheEditorAcceptsThemAreRead) {
   } cases[] = {
       {"SIRKA=\"49°12'N\" DELKA=\"16°35'E\"", {"A", 49.2, 16 + 35.0 / 60, 0.0}},
       {"SIRKA=\"49 12 36\" DELKA=\"16 35\" VYSKA=\"300 m\"", {"A", 49.21, 16 + 35.0 / 60, 300.0}},
-      {"SIRKA=\"33°52′ j. š.\" DELKA=\"151°12′ v. d.\" VYSKA=\"58,5\"", {"A", -(33 + 52.0 / 60), 151.2, 58.5}},
+      {"SIRKA=\"33°52′ j. š.\" DELKA=\"151°12′ v. d.\" VYSKA=\"58,5\"",
+       {"A", -(33 + 52.0 / 60), 151.2, 58.5}},
       {"SIRKA=\"-35.25\" DELKA=\"149,1\" VYSKA=\"\"", {"A", -35.25, 149.1, 0.0}},
   };
   for (const auto &c : cases) {
     TSitesFixture f;
-    WriteFileAtomic(f.Config.FilePath, Crlf(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<konfig>\n"
-                                                        "<misto ") +
-                                            c.Attributes + ">\nA\n</misto>\n</konfig>\n"));
+    WriteFileAtomic(f.Config.FilePath,
+                    Crlf(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<konfig>\n"
+                                     "<misto ") +
+                         c.Attributes + ">\nA\n</misto>\n</konfig>\n"));
     f.Form.LoadConfig();
     ASSERT_EQ(f.Config.Sites.size(), 1u) << c.Attributes;
     EXPECT_EQ(f.Config.Sites[0].Name, "A");
@@ -138,7 +140,9 @@ TEST(KonfigSites, ASiteThatCannotBeReadIsReportedAndItsFileKept) {
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
   EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Warning);
   const std::string &text = f.Ui.Messages[0].Text;
-  EXPECT_EQ(text.rfind("Některá stanoviště v souboru nastavení \"" + f.Config.FilePath + "\" nelze přečíst: \"Kopec\" (", 0),
+  EXPECT_EQ(text.rfind("Některá stanoviště v souboru nastavení \"" + f.Config.FilePath +
+                           "\" nelze přečíst: \"Kopec\" (",
+                       0),
             0u)
       << text;
   EXPECT_NE(text.find("; stanoviště bez názvu ("), std::string::npos) << text;

@@ -713,15 +713,16 @@ TEST(ProjectFile, IndentedCopiesOfEveryExampleReadAsTheOriginal) {
       const TProtocolReadResult read = ReadProtocol(copy, TProtocol{});
       EXPECT_TRUE(read.Protocol == original.Protocol) << name << ", " << layout.Name;
       EXPECT_EQ(read.Warnings, original.Warnings) << name << ", " << layout.Name;
-      EXPECT_EQ(WriteProtocol(read.Protocol), WriteProtocol(original.Protocol)) << name << ", " << layout.Name;
+      EXPECT_EQ(WriteProtocol(read.Protocol), WriteProtocol(original.Protocol))
+          << name << ", " << layout.Name;
     }
   }
 }
 
 TEST(ProjectFile, NightsFrom1900To2199LoadShowAndSaveUnchanged) {
   const TProtocol example = ReadProtocol(Fixture("example_visual.xml"), TProtocol{}).Protocol;
-  for (const TDateTime evening : {EncodeDate(1900, 1, 1), EncodeDate(1975, 3, 14), EncodeDate(2100, 2, 28),
-                                  EncodeDate(2199, 12, 31)}) {
+  for (const TDateTime evening :
+       {EncodeDate(1900, 1, 1), EncodeDate(1975, 3, 14), EncodeDate(2100, 2, 28), EncodeDate(2199, 12, 31)}) {
     const std::string shown = FormatDateTime("d. m. yyyy", evening);
     TProtocol p = example;
     p.Datum = evening;

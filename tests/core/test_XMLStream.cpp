@@ -98,8 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Blanks are content only between a start tag and the next end tag;
         // elsewhere they are the layout of the file.
         TParseCase{"BlanksBetweenStartTagsAreLayout", "<a> <b>", {"<A>", "<B>"}, ""},
-        TParseCase{"BlanksAfterEndTagAreLayout", "<a>x</a>\r\n  <b/>\n\t </c>",
-                   {"<A>", "'x'", "</A>", "<B>", "</B>", "</C>"}, ""},
+        TParseCase{"BlanksAfterEndTagAreLayout",
+                   "<a>x</a>\r\n  <b/>\n\t </c>",
+                   {"<A>", "'x'", "</A>", "<B>", "</B>", "</C>"},
+                   ""},
         TParseCase{"BlanksAfterEmptyElementAreLayout", "<a/>  <b>", {"<A>", "</A>", "<B>"}, ""},
         TParseCase{"BlanksInsideAnElementAreContent", "<a>  </a>", {"<A>", "'  '", "</A>"}, ""},
         TParseCase{"TextAfterEndTagIsStillText", "</a> x <b>", {"</A>", "' x '", "<B>"}, ""},
@@ -121,8 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"CharacterReferenceInValue", "<a x=\"&#65;&#x1F600;\">", {"<A X=A😀>"}, ""},
         TParseCase{"ControlReferenceDroppedFromText", "<a>p&#10;q&#x9;</a>", {"<A>", "'pq'", "</A>"}, ""},
         TParseCase{"ControlReferenceKeptInValue", "<a x=\"p&#10;q\">", {"<A X=p\nq>"}, ""},
-        TParseCase{"ReferenceXmlForbidsIsQuestionMark", "<a>&#1;&#xD800;&#x110000;&#99999999999;</a>",
-                   {"<A>", "'?\?\?\?'", "</A>"}, ""},
+        TParseCase{"ReferenceXmlForbidsIsQuestionMark",
+                   "<a>&#1;&#xD800;&#x110000;&#99999999999;</a>",
+                   {"<A>", "'?\?\?\?'", "</A>"},
+                   ""},
         TParseCase{"ReferenceWithoutDigits", "<a>&#;</a>", {"<A>"}, "1:7"},
         TParseCase{"HexReferenceWithoutDigits", "<a>&#x;</a>", {"<A>"}, "1:8"},
         TParseCase{"LetterInDecimalReference", "<a>&#12a;</a>", {"<A>"}, "1:9"},
@@ -412,7 +416,8 @@ TEST(XMLStream, RoundTripOfEveryCarriedCharacter) {
 TEST(XMLStream, CharactersIsoLacksGoOutAsReferencesAndComeBack) {
   // Cyrillic, an emoji, Czech quotes, the ellipsis, the euro sign and the
   // soft hyphen (whose byte carries the en dash): none has an ISO 8859-2 byte.
-  const std::string text = "Жук 😀 „x“ … € a\xC2\xAD" "b – &";
+  const std::string text = "Жук 😀 „x“ … € a\xC2\xAD"
+                           "b – &";
   std::string out;
   WriteTextElement(out, "A", text);
   WriteStartTag(out, "B");

@@ -213,8 +213,9 @@ void TKonfig::Save() {
     if (PathExists(DamagedCopy))
       KeepDamagedFile();
     if (!RenameFile(FilePath, DamagedCopy))
-      throw EInOutError("Soubor nastavení \"" + FilePath + "\", který nešel přečíst celý, nelze přejmenovat na \"" +
-                        DamagedCopy + "\"; nové nastavení se neuložilo, aby jej nepřepsalo.");
+      throw EInOutError("Soubor nastavení \"" + FilePath +
+                        "\", který nešel přečíst celý, nelze přejmenovat na \"" + DamagedCopy +
+                        "\"; nové nastavení se neuložilo, aby jej nepřepsalo.");
   }
   DamagedCopy.clear();
   std::string out;

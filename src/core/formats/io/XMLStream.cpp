@@ -76,8 +76,8 @@ std::string ConvertText(std::string_view utf8) {
         out += "&quot;";
         break;
       default:
-        out.push_back(first < 0x20 && first != 0x09 && first != 0x0A && first != 0x0D ? '?'
-                                                                                      : static_cast<char>(first));
+        out.push_back(
+            first < 0x20 && first != 0x09 && first != 0x0A && first != 0x0D ? '?' : static_cast<char>(first));
       }
       continue;
     }
