@@ -31,6 +31,29 @@ bool IsXmlChar(char32_t cp) {
          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
+// One byte, or the entity of the five that XML gives a meaning.
+void AppendEscaped(std::string &out, char c) {
+  switch (c) {
+  case '<':
+    out += "&lt;";
+    break;
+  case '>':
+    out += "&gt;";
+    break;
+  case '&':
+    out += "&amp;";
+    break;
+  case '\'':
+    out += "&apos;";
+    break;
+  case '"':
+    out += "&quot;";
+    break;
+  default:
+    out.push_back(c);
+  }
+}
+
 std::string HexDigits(char32_t cp) {
   static const char digits[] = "0123456789ABCDEF";
   std::string hex;
@@ -59,26 +82,9 @@ std::string ConvertText(std::string_view utf8) {
     const auto first = static_cast<unsigned char>(utf8[i]);
     if (first < 0x80) {
       ++i;
-      switch (first) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(
-            first < 0x20 && first != 0x09 && first != 0x0A && first != 0x0D ? '?' : static_cast<char>(first));
-      }
+      AppendEscaped(out, first < 0x20 && first != 0x09 && first != 0x0A && first != 0x0D
+                             ? '?'
+                             : static_cast<char>(first));
       continue;
     }
     char32_t cp = 0;
@@ -639,27 +645,8 @@ bool GetAttrBool(const TAttrList &attributes, std::string_view name, bool fallba
 std::string XmlEscape(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
-    switch (c) {
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '&':
-      out += "&amp;";
-      break;
-    case '\'':
-      out += "&apos;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      out.push_back(c);
-    }
-  }
+  for (const char c : bytes)
+    AppendEscaped(out, c);
   return out;
 }
 
