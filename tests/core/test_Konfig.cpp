@@ -80,7 +80,8 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   TKonfigFixture f;
   TMainForm &m = f.Form;
   SetItems(m.Pozorovatel, {"A", "Jiří & \"syn\" <x>", "C"}, 1);
-  SetItems(m.Kamera, {"ST-7", "ST-8"});
+  // Characters ISO 8859-2 lacks travel as character references.
+  SetItems(m.Kamera, {"ST-7", "ST-8 „Жук“ 😀"});
   SetItems(m.Zvetseni, {"25×"}, 0);
   SetItems(m.MAPKA, {"m1", "m2"}, 1);
   TTexts twelve;
@@ -88,8 +89,10 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
     twelve.push_back("item " + std::to_string(i));
   SetItems(m.Filtr, twelve, 11);
   f.Config.ProtocolType = "CCD";
-  f.Config.ProjectDir = "/p \"q\"";
+  f.Config.ProjectDir = "/p \"q\"/Фото";
   f.Form.WriteConfig();
+  EXPECT_NE(ReadBytes(f.Config.FilePath).find("ST-8 &#x201E;&#x416;&#x443;&#x43A;&#x201C; &#x1F600;"),
+            std::string::npos);
 
   TFormFixture g(TProtocolKind::Visual);
   g.Config.FilePath = f.Config.FilePath;
@@ -113,7 +116,7 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   EXPECT_TRUE(g.Form.Bydliste.Items().empty());
   EXPECT_EQ(g.Form.Bydliste.Text(), "");
   EXPECT_EQ(g.Config.ProtocolType, "CCD");
-  EXPECT_EQ(g.Config.ProjectDir, "/p \"q\"");
+  EXPECT_EQ(g.Config.ProjectDir, "/p \"q\"/Фото");
   EXPECT_FALSE(g.Form.Modified);
   EXPECT_FALSE(g.Form.Updating);
   EXPECT_EQ(g.Ui.BusyDepth, 0);
