@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Written with each history's active entry marked, as the window does.
   for (TKonfig::THistory &history : config.Histories)
     history.SelectedIndex = history.Items.empty() ? -1 : history.ActiveIndex;
+  // The copy goes to a file of its own: the input is not the file that
+  // Load would keep aside.
   config.FilePath = dir.PathOf("again.cfg");
+  config.DamagedCopy.clear();
   config.Save();
   TKonfig again;
   again.FilePath = config.FilePath;

@@ -286,7 +286,9 @@ private slots:
         {QStringLiteral("3112024"), QDate()},
         {QStringLiteral("01022005"), QDate(2005, 2, 1)},
         {QStringLiteral("30.2.2024"), QDate()},
-        {QStringLiteral("1.1.1979"), QDate()},
+        {QStringLiteral("1.1.1979"), QDate(1979, 1, 1)},
+        {QStringLiteral("31.12.1899"), QDate()},
+        {QStringLiteral("1.1.2200"), QDate()},
         {QStringLiteral("5.3.2005"), QDate(2005, 3, 5)},
     };
     for (const auto &c : cases) {

@@ -127,8 +127,8 @@ private slots:
 
     auto *datum = app.Window->findChild<TDateEdit *>(QStringLiteral("Datum"));
     QVERIFY(datum->Calendar());
-    QCOMPARE(datum->minimumDate(), QDate(1980, 1, 1));
-    QCOMPARE(datum->maximumDate(), QDate(2099, 12, 31));
+    QCOMPARE(datum->minimumDate(), QDate(1900, 1, 1));
+    QCOMPARE(datum->maximumDate(), QDate(2199, 12, 31));
     QCOMPARE(TDateEdit::DateText(QDate(2005, 3, 14)), QStringLiteral("14. 3. 2005"));
 
     auto *katalog = app.Window->findChild<QGroupBox *>(QStringLiteral("Katalog"));

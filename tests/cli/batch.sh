@@ -292,7 +292,7 @@ expect_err 'kalvorna: neplatný formát exportu "7" (povoleno 1 až 4) (nápově
 expect_absent x.txt "bad N"
 run --import "$data/import_example.txt" --date 2005-02-30 --save y.xml
 expect_status 2 "bad date"
-expect_err 'kalvorna: neplatné datum "2005-02-30" (očekává se RRRR-MM-DD mezi 1980-01-01 a 2099-12-31) (nápověda: kalvorna --help)' "bad date"
+expect_err 'kalvorna: neplatné datum "2005-02-30" (očekává se RRRR-MM-DD mezi 1900-01-01 a 2199-12-31) (nápověda: kalvorna --help)' "bad date"
 expect_absent y.xml "bad date"
 
 # --- failures: status 1, the window's message, which names the file

@@ -83,7 +83,8 @@ inline std::string Crlf(const std::string &text) {
 // CR LF line, names of the allowed
 // characters, double-quoted values, the five entities only, no control
 // characters, no C1 bytes, and elements that nest properly. Texts are
-// collected in UTF-8 (the file's ISO 8859-2 decoded, entities resolved) so
+// collected in UTF-8 (the file's ISO 8859-2 decoded, entities and character
+// references resolved) so
 // that the test can compare them with what was saved. Failures are reported
 // as test failures with the line number.
 class TStrictXml {
@@ -101,6 +102,7 @@ private:
   // stand there.
   static bool Content(const std::string &line, size_t &i, char stop, std::string &text) {
     std::string raw;
+    text.clear();
     while (i < line.size() && line[i] != stop) {
       const unsigned char c = static_cast<unsigned char>(line[i]);
       if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == '<' || c == '>' || c == '"' || c == '\'')
@@ -120,7 +122,7 @@ private:
           raw += '\'';
         else if (entity == "&quot;")
           raw += '"';
-        else
+        else if (!CharacterReference(entity, raw, text))
           return false;
         i = end + 1;
         continue;
@@ -128,8 +130,28 @@ private:
       raw += static_cast<char>(c);
       ++i;
     }
-    text = Win1250ToUtf8(IsoToWinString(raw));
+    text += Win1250ToUtf8(IsoToWinString(raw));
     return stop == '\0' || i < line.size();
+  }
+
+  // "&#x416;" as the writer puts it: upper-case hex digits, and only for a
+  // character ISO 8859-2 lacks. The bytes before it join the text first.
+  static bool CharacterReference(const std::string &entity, std::string &raw, std::string &text) {
+    if (entity.size() < 5 || entity.compare(0, 3, "&#x") != 0)
+      return false;
+    char32_t cp = 0;
+    for (size_t k = 3; k + 1 < entity.size(); ++k) {
+      const char d = entity[k];
+      if (!((d >= '0' && d <= '9') || (d >= 'A' && d <= 'F')) || cp > 0x10FFFF)
+        return false;
+      cp = cp * 16 + static_cast<char32_t>(d <= '9' ? d - '0' : d - 'A' + 10);
+    }
+    if (cp > 0x10FFFF || IsoByteOf(cp) != 0 || cp < 0x80)
+      return false;
+    text += Win1250ToUtf8(IsoToWinString(raw));
+    raw.clear();
+    AppendUtf8(text, cp);
+    return true;
   }
 
   void Check(const std::string &bytes) {
@@ -207,3 +229,22 @@ private:
     return line.substr(i) == "</" + name + ">";
   }
 };
+
+// A project file as another tool lays it out: its own line ends, and every
+// element inside the protocol indented (a newline and blanks after each tag).
+inline std::string Relaid(const std::string &bytes, const std::string &lineEnd, const std::string &indent) {
+  std::string out;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos)
+      end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    const bool inside = line.rfind("<?xml", 0) != 0 && line.rfind("<protokol", 0) != 0;
+    out += (inside ? indent : "") + line + lineEnd;
+    start = end + 1;
+  }
+  return out;
+}

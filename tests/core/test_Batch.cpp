@@ -203,10 +203,11 @@ TEST(Batch, DateMustBeARealDayWithinTheDateField) {
     const char *Text;
     bool Valid;
   } cases[] = {
-      {"2005-03-14", true},  {"1980-01-01", true},  {"2099-12-31", true},   {"2004-02-29", true},
-      {"2005-02-29", false}, {"2005-13-01", false}, {"2005-00-10", false},  {"2005-04-31", false},
-      {"1979-12-31", false}, {"2100-01-01", false}, {"2005-3-14", false},   {"20050314", false},
-      {"2005-03-1x", false}, {"14.3.2005", false},  {"2005-03-14 ", false},
+      {"2005-03-14", true},  {"1900-01-01", true},   {"2199-12-31", true},  {"2004-02-29", true},
+      {"1975-03-14", true},  {"2100-02-28", true},   {"2005-02-29", false}, {"2005-13-01", false},
+      {"2005-00-10", false}, {"2005-04-31", false},  {"1899-12-31", false}, {"2200-01-01", false},
+      {"2005-3-14", false},  {"20050314", false},    {"2100-02-29", false}, {"2005-03-1x", false},
+      {"14.3.2005", false},  {"2005-03-14 ", false},
   };
   for (const auto &c : cases) {
     const TBatchCommand command =
@@ -214,7 +215,7 @@ TEST(Batch, DateMustBeARealDayWithinTheDateField) {
     EXPECT_EQ(command.Mode == TBatchMode::Import, c.Valid) << c.Text;
     if (!c.Valid) {
       EXPECT_EQ(command.Error, std::string("neplatné datum \"") + c.Text +
-                                   "\" (očekává se RRRR-MM-DD mezi 1980-01-01 a 2099-12-31)");
+                                   "\" (očekává se RRRR-MM-DD mezi 1900-01-01 a 2199-12-31)");
     }
   }
 }
@@ -742,7 +743,7 @@ TEST(Batch, BadPredictionsAreUsageErrors) {
     std::string Error;
   } cases[] = {
       {{"--predict", "2005-02-30", "--site", "49,16"},
-       "neplatné datum \"2005-02-30\" (očekává se RRRR-MM-DD mezi 1980-01-01 a 2099-12-31)"},
+       "neplatné datum \"2005-02-30\" (očekává se RRRR-MM-DD mezi 1900-01-01 a 2199-12-31)"},
       {{"--predict", "2005-03-19", "--site", "91,16"},
        "neplatné stanoviště \"91,16\": Zeměpisná šířka musí ležet mezi −90° a +90°."},
       {{"--predict", "2005-03-19", "--site", "49,-180.5,300"},

@@ -341,6 +341,17 @@ TEST_F(Katalog, SaveRecordFailuresLeaveTheUserCatalogueIntact) {
   }
   EXPECT_EQ(Dir.Read("user/user.dat"), original);
 
+  // Characters Windows-1250 lacks would come back as "?": refused, each
+  // named once.
+  try {
+    catalog.SaveRecord("Жук Ж😀", "012345.6", "+654321", "52000.0", "1.5");
+    ADD_FAILURE() << "a Cyrillic name was saved";
+  } catch (const EKalvornaError &e) {
+    EXPECT_EQ(std::string(e.what()), "Jméno hvězdy \"Жук Ж😀\" obsahuje znaky, které uživatelský katalog "
+                                     "(kódování windows-1250) neumí uložit: Жук😀; záznam nebyl uložen.");
+  }
+  EXPECT_EQ(Dir.Read("user/user.dat"), original);
+
   // The temporary file cannot be created: the error reaches the caller.
   std::filesystem::create_directory(U8(Dir / "user/user.$$$"));
   EXPECT_THROW(catalog.SaveRecord("RZ Cas", "012345.6", "+654321", "52000.0", "1.5"), EInOutError);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,8 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   TKonfigFixture f;
   TMainForm &m = f.Form;
   SetItems(m.Pozorovatel, {"A", "Jiří & \"syn\" <x>", "C"}, 1);
-  SetItems(m.Kamera, {"ST-7", "ST-8"});
+  // Characters ISO 8859-2 lacks travel as character references.
+  SetItems(m.Kamera, {"ST-7", "ST-8 „Жук“ 😀"});
   SetItems(m.Zvetseni, {"25×"}, 0);
   SetItems(m.MAPKA, {"m1", "m2"}, 1);
   TTexts twelve;
@@ -86,8 +89,10 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
     twelve.push_back("item " + std::to_string(i));
   SetItems(m.Filtr, twelve, 11);
   f.Config.ProtocolType = "CCD";
-  f.Config.ProjectDir = "/p \"q\"";
+  f.Config.ProjectDir = "/p \"q\"/Фото";
   f.Form.WriteConfig();
+  EXPECT_NE(ReadBytes(f.Config.FilePath).find("ST-8 &#x201E;&#x416;&#x443;&#x43A;&#x201C; &#x1F600;"),
+            std::string::npos);
 
   TFormFixture g(TProtocolKind::Visual);
   g.Config.FilePath = f.Config.FilePath;
@@ -111,7 +116,7 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   EXPECT_TRUE(g.Form.Bydliste.Items().empty());
   EXPECT_EQ(g.Form.Bydliste.Text(), "");
   EXPECT_EQ(g.Config.ProtocolType, "CCD");
-  EXPECT_EQ(g.Config.ProjectDir, "/p \"q\"");
+  EXPECT_EQ(g.Config.ProjectDir, "/p \"q\"/Фото");
   EXPECT_FALSE(g.Form.Modified);
   EXPECT_FALSE(g.Form.Updating);
   EXPECT_EQ(g.Ui.BusyDepth, 0);
@@ -181,20 +186,97 @@ TEST(Konfig, WithoutAFileTheHistoriesAreEmptyAndTheDirectoriesDefault) {
   EXPECT_EQ(f.Ui.BusyBegins, 0);
 }
 
+std::string DamagedMessage(const std::string &path, const std::string &reason, const std::string &copy) {
+  return "Soubor nastavení \"" + path + "\" nelze přečíst celý (" + reason +
+         "). Program použije, co z něj přečetl; soubor sám před uložením nového nastavení přejmenuje na \"" +
+         copy + "\", aby se nic z něj neztratilo.";
+}
+
 TEST(Konfig, ASyntaxErrorEndsTheLoadWithWhatWasReadSoFar) {
   TKonfigFixture f;
-  f.Dir.Put("kalvorna.cfg", Crlf(std::string(Header) +
-                                 "<pozorovatel AKTIVNI=\"A\">\nA\n</pozorovatel>\n<!-- x -->\n" + Paths));
+  const std::string damaged =
+      Crlf(std::string(Header) + "<pozorovatel AKTIVNI=\"A\">\nA\n</pozorovatel>\n<!-- x -->\n" + Paths);
+  f.Dir.Put("kalvorna.cfg", damaged);
   f.Form.Updating = false;
   try {
     f.Form.LoadConfig();
     ADD_FAILURE() << "no error";
-  } catch (const EXMLError &error) {
-    EXPECT_EQ(std::string(error.what()), "6:4 Chybný znak \"!\"");
+  } catch (const EKalvornaError &error) {
+    EXPECT_EQ(std::string(error.what()),
+              DamagedMessage(f.Config.FilePath, "6:4 Chybný znak \"!\"", "kalvorna.cfg.poskozeny"));
   }
   EXPECT_EQ(f.Form.Pozorovatel.Items(), TTexts{"A"});
   EXPECT_FALSE(f.Form.Updating);
   EXPECT_EQ(f.Ui.BusyDepth, 0);
+  // The next save keeps the damaged file under its own name.
+  f.Form.WriteConfig();
+  EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny")), damaged);
+  EXPECT_NE(ReadBytes(f.Config.FilePath).find("<pozorovatel>\r\nA\r\n"), std::string::npos);
+  // Saved once, the file is whole again: later saves replace it as ever.
+  f.Form.WriteConfig();
+  const TTexts entries = f.Dir.Entries();
+  EXPECT_EQ((std::set<std::string>{"kalvorna.cfg", "kalvorna.cfg.poskozeny"}),
+            std::set<std::string>(entries.begin(), entries.end()));
+}
+
+TEST(Konfig, AFileThatCannotBeReadWholeIsKeptBesideTheNewOne) {
+  const std::string whole = Crlf(std::string(Header) + "<typ>CCD</typ>\n" + Paths);
+  const struct {
+    const char *Name;
+    std::string Bytes;
+    std::string Reason;
+  } cases[] = {
+      {"cut off", whole.substr(0, whole.size() - 6), "soubor je neúplný, chybí jeho konec"},
+      {"no end tag", whole.substr(0, whole.find("</konfig>")), "soubor je neúplný, chybí jeho konec"},
+      {"not XML at all", "pozorovatel=Jan", "soubor je neúplný, chybí jeho konec"},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\r\n<konfig>\r\n</konfig>\r\n",
+       "Kódování \"KOI8-R\" program neumí přečíst."},
+  };
+  for (const auto &c : cases) {
+    TKonfigFixture f;
+    f.Dir.Put("kalvorna.cfg", c.Bytes);
+    // An older copy is never overwritten: the next free name is taken.
+    f.Dir.Put("kalvorna.cfg.poskozeny", "older");
+    try {
+      f.Config.Load();
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const EKalvornaError &error) {
+      EXPECT_EQ(std::string(error.what()),
+                DamagedMessage(f.Config.FilePath, c.Reason, "kalvorna.cfg.poskozeny-2"))
+          << c.Name;
+    }
+    f.Config.Save();
+    EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny")), "older") << c.Name;
+    EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny-2")), c.Bytes) << c.Name;
+    EXPECT_NO_THROW(f.Config.Load()) << c.Name;
+  }
+  // A file of blanks holds nothing to keep.
+  TKonfigFixture f;
+  f.Dir.Put("kalvorna.cfg", " \r\n");
+  EXPECT_NO_THROW(f.Config.Load());
+  EXPECT_EQ(f.Config.DamagedCopy, "");
+}
+
+TEST(Konfig, ADamagedFileThatCannotBeMovedAsideIsNotOverwritten) {
+  TKonfigFixture f;
+  f.Dir.Put("kalvorna.cfg", "<konfig><typ>CCD</typ>");
+  EXPECT_THROW(f.Config.Load(), EKalvornaError);
+  // Someone took the chosen name meanwhile, as a directory that cannot be
+  // replaced: the next free name is taken.
+  std::filesystem::create_directory(f.Dir.PathOf("kalvorna.cfg.poskozeny"));
+  f.Config.Save();
+  EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny-2")), "<konfig><typ>CCD</typ>");
+
+  TKonfigFixture g;
+  g.Dir.Put("kalvorna.cfg", "<konfig><typ>CCD</typ>");
+  EXPECT_THROW(g.Config.Load(), EKalvornaError);
+  // The rename itself fails (a read-only directory): nothing is written.
+  namespace fs = std::filesystem;
+  fs::permissions(g.Dir.Dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  RunUnprivileged([&g] { EXPECT_THROW(g.Config.Save(), EInOutError); });
+  fs::permissions(g.Dir.Dir, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ReadBytes(g.Config.FilePath), "<konfig><typ>CCD</typ>");
 }
 
 TEST(Konfig, ASaveThatFailsLeavesTheOldFile) {

@@ -99,6 +99,58 @@ TEST(KonfigSites, OlderFilesAndDamagedSitesLoad) {
   EXPECT_DOUBLE_EQ(f.Config.Sites[0].Altitude, 0.0);
 }
 
+TEST(KonfigSites, SitesWrittenAsTheEditorAcceptsThemAreRead) {
+  const struct {
+    const char *Attributes;
+    TSite Site;
+  } cases[] = {
+      {"SIRKA=\"49°12'N\" DELKA=\"16°35'E\"", {"A", 49.2, 16 + 35.0 / 60, 0.0}},
+      {"SIRKA=\"49 12 36\" DELKA=\"16 35\" VYSKA=\"300 m\"", {"A", 49.21, 16 + 35.0 / 60, 300.0}},
+      {"SIRKA=\"33°52′ j. š.\" DELKA=\"151°12′ v. d.\" VYSKA=\"58,5\"",
+       {"A", -(33 + 52.0 / 60), 151.2, 58.5}},
+      {"SIRKA=\"-35.25\" DELKA=\"149,1\" VYSKA=\"\"", {"A", -35.25, 149.1, 0.0}},
+  };
+  for (const auto &c : cases) {
+    TSitesFixture f;
+    WriteFileAtomic(f.Config.FilePath,
+                    Crlf(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<konfig>\n"
+                                     "<misto ") +
+                         c.Attributes + ">\nA\n</misto>\n</konfig>\n"));
+    f.Form.LoadConfig();
+    ASSERT_EQ(f.Config.Sites.size(), 1u) << c.Attributes;
+    EXPECT_EQ(f.Config.Sites[0].Name, "A");
+    EXPECT_NEAR(f.Config.Sites[0].Latitude, c.Site.Latitude, 1e-9) << c.Attributes;
+    EXPECT_NEAR(f.Config.Sites[0].Longitude, c.Site.Longitude, 1e-9) << c.Attributes;
+    EXPECT_DOUBLE_EQ(f.Config.Sites[0].Altitude, c.Site.Altitude) << c.Attributes;
+    EXPECT_TRUE(f.Ui.Messages.empty()) << c.Attributes;
+    EXPECT_EQ(f.Config.DamagedCopy, "");
+  }
+}
+
+TEST(KonfigSites, ASiteThatCannotBeReadIsReportedAndItsFileKept) {
+  TSitesFixture f;
+  const std::string bytes = Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<konfig>\n"
+                                 "<misto SIRKA=\"49.2\" DELKA=\"16.58\">\nBrno\n</misto>\n"
+                                 "<misto SIRKA=\"sever\" DELKA=\"16.58\">\nKopec\n</misto>\n"
+                                 "<misto SIRKA=\"1\" DELKA=\"2\" VYSKA=\"20000\"/>\n</konfig>\n");
+  WriteFileAtomic(f.Config.FilePath, bytes);
+  f.Form.LoadConfig();
+  ASSERT_EQ(f.Config.Sites.size(), 1u);
+  EXPECT_EQ(f.Config.Sites[0].Name, "Brno");
+  ASSERT_EQ(f.Ui.Messages.size(), 1u);
+  EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Warning);
+  const std::string &text = f.Ui.Messages[0].Text;
+  EXPECT_EQ(text.rfind("Některá stanoviště v souboru nastavení \"" + f.Config.FilePath +
+                           "\" nelze přečíst: \"Kopec\" (",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("; stanoviště bez názvu ("), std::string::npos) << text;
+  EXPECT_NE(text.find("přejmenuje na \"kalvorna.cfg.poskozeny\""), std::string::npos) << text;
+  f.Form.WriteConfig();
+  EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny")), bytes);
+}
+
 TEST(KonfigSites, ASyntaxErrorKeepsTheWholeSitesReadBeforeIt) {
   TSitesFixture f;
   WriteFileAtomic(f.Config.FilePath,

@@ -110,7 +110,7 @@ TEST(MainFormDocument, StartUpReportsUnreadableFilesAndStillOpens) {
     std::string Hvezda;
   } cases[] = {
       {"configuration with a syntax error", ConfigWith("<typ>CCD</typ>\n<!x>\n"), "", TProtocolKind::CCD,
-       "4:4 Chybný znak", ""},
+       "Soubor nastavení \"", ""},
       {"a project from the command line", "", "example_ccd.xml", TProtocolKind::CCD, "", "RZ Cas"},
       // A project that cannot be read leaves nothing of itself: the window
       // opens with a new protocol of the configured kind.

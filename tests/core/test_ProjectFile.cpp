@@ -562,11 +562,15 @@ TEST(ProjectFile, TheReadersTakeWhatTheFileSaysAndNothingElse) {
        Project("CCD", "<pozorovatel JMENO=\"A\"/>\n"),
        TProtocolKind::CCD,
        {"", "A", "", "Site"}},
-      // Indentation is text of the last start tag.
+      // Indentation is layout, not the text of the element before it.
       {"hand-edited indentation",
        Project("VIZUALNI", "  <hvezda>RZ Cas</hvezda>\n  <pozorovatel JMENO=\"A\" BYDLISTE=\"B\"/>\n"),
        TProtocolKind::Visual,
-       {"  ", "A", "B", "Site"}},
+       {"RZ Cas", "A", "B", "Site"}},
+      {"blanks as a star's name are kept",
+       Project("VIZUALNI", "<hvezda>  </hvezda>\n  <pozorovatel JMENO=\"A\"/>\n"),
+       TProtocolKind::Visual,
+       {"  ", "A", "", "Site"}},
       {"a second protocol element is ignored",
        Project("VIZUALNI", "<hvezda>A</hvezda>\n<protokol TYP=\"CCD\">\n<hvezda>B</hvezda>\n"),
        TProtocolKind::Visual,
@@ -730,9 +734,8 @@ TEST(ProjectFile, LongValuesFromAFileAreKeptWhole) {
 }
 
 TEST(ProjectFile, WrittenFilesAreWellFormedXml) {
-  // Control characters (a pasted tab is allowed, a form feed is not) and
-  // the bytes 0x80-0x9F, which a file read through the code-page tables
-  // carries as 0x14, are written as "?".
+  // Control characters (a pasted tab is allowed, a form feed is not) are
+  // written as "?".
   TFormFixture f(TProtocolKind::Visual);
   f.Form.Hvezda.SetText("RZ\x0C Cas");
   f.Form.Pozorovatel.SetText(std::string("N.\x14N.\x01"));
@@ -793,4 +796,111 @@ TEST(ProjectFile, SetComboTextPrefersAHistoryEntryWithoutRegardToCase) {
     EXPECT_EQ(f.Form.Stanoviste.Text(), c.Shown) << c.Text;
     EXPECT_EQ(f.Form.Stanoviste.ItemIndex(), c.Index) << c.Text;
   }
+}
+
+namespace {
+
+const char *const ExampleFiles[] = {"example_visual.xml", "example_ccd.xml", "example_full_visual.xml",
+                                    "example_full_ccd.xml", "example_dip_ccd.xml"};
+
+} // namespace
+
+TEST(ProjectFile, IndentedCopiesOfEveryExampleReadAsTheOriginal) {
+  const struct {
+    const char *Name, *LineEnd, *Indent;
+  } layouts[] = {
+      {"two blanks, CR LF", "\r\n", "  "},
+      {"a tab, LF", "\n", "\t"},
+      {"blanks and an empty line, LF", "\n", "\n    "},
+      {"unindented, LF", "\n", ""},
+  };
+  for (const char *name : ExampleFiles) {
+    const TProtocolReadResult original = ReadProtocol(Fixture(name), TProtocol{});
+    ASSERT_TRUE(original.Warnings.empty()) << name;
+    for (const auto &layout : layouts) {
+      const std::string copy = Relaid(Fixture(name), layout.LineEnd, layout.Indent);
+      const TProtocolReadResult read = ReadProtocol(copy, TProtocol{});
+      EXPECT_TRUE(read.Protocol == original.Protocol) << name << ", " << layout.Name;
+      EXPECT_EQ(read.Warnings, original.Warnings) << name << ", " << layout.Name;
+      EXPECT_EQ(WriteProtocol(read.Protocol), WriteProtocol(original.Protocol))
+          << name << ", " << layout.Name;
+    }
+  }
+}
+
+TEST(ProjectFile, NightsFrom1900To2199LoadShowAndSaveUnchanged) {
+  const TProtocol example = ReadProtocol(Fixture("example_visual.xml"), TProtocol{}).Protocol;
+  for (const TDateTime evening :
+       {EncodeDate(1900, 1, 1), EncodeDate(1975, 3, 14), EncodeDate(2100, 2, 28), EncodeDate(2199, 12, 31)}) {
+    const std::string shown = FormatDateTime("d. m. yyyy", evening);
+    TProtocol p = example;
+    p.Datum = evening;
+    p.MinimumJD = DateTimeToJD(evening + EncodeTime(23, 30));
+    const std::string bytes = WriteProtocol(p);
+    // Through the window's form, whose date field holds the evening.
+    TTempDir dir;
+    TFormFixture f(TProtocolKind::CCD);
+    f.Form.LoadProject(dir.Put("p.xml", bytes));
+    EXPECT_EQ(f.Form.Datum.Date(), evening) << shown;
+    EXPECT_NEAR(f.Form.MinimumJD, p.MinimumJD, 0.5e-4) << shown;
+    EXPECT_TRUE(f.Ui.Messages.empty()) << shown;
+    EXPECT_EQ(SaveToBytes(f.Form), bytes) << shown;
+  }
+  // Outside those years: refused with the reason, never moved to the
+  // nearest end.
+  const struct {
+    const char *Datum, *Message;
+  } outside[] = {
+      {"<datum DEN2=\"1\" MES=\"1\" ROK=\"1900\"/>\n", "datum noci 31. 12. 1899 leží mimo roky 1900 až 2199"},
+      {"<datum DEN2=\"2\" MES=\"1\" ROK=\"2200\"/>\n", "datum noci 1. 1. 2200 leží mimo roky 1900 až 2199"},
+      {"<datum DEN2=\"15\" MES=\"3\" ROK=\"1850\"/>\n", "datum noci 14. 3. 1850 leží mimo roky 1900 až 2199"},
+  };
+  for (const auto &c : outside) {
+    try {
+      ReadProtocol(Project("VIZUALNI", c.Datum), TProtocol{}, "p.xml");
+      ADD_FAILURE() << c.Datum << " was read";
+    } catch (const EKalvornaError &e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("Soubor \"p.xml\" nelze načíst: ") + c.Message + ", se kterými program pracuje.");
+    }
+  }
+}
+
+TEST(ProjectFile, TextOutsideLatin2IsKeptAsCharacterReferences) {
+  TProtocol p = ReadProtocol(Fixture("example_visual.xml"), TProtocol{}).Protocol;
+  p.Hvezda = "Жёлтая ★";
+  p.Pozorovatel = "Jan „Honza“ Novák";
+  p.Podminky = "jasno … 5 € ‰";
+  p.Rows[0].Note = "😀 – dobrá";
+  const std::string bytes = WriteProtocol(p);
+  EXPECT_NE(bytes.find("<hvezda>&#x416;&#x451;&#x43B;&#x442;&#x430;&#x44F; &#x2605;</hvezda>"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("JMENO=\"Jan &#x201E;Honza&#x201C; Nov\xE1k\""), std::string::npos);
+  EXPECT_NE(bytes.find("POZNAMKA=\"&#x1F600; \xAD dobr\xE1\""), std::string::npos);
+  EXPECT_TRUE(WellFormedXml(bytes));
+  const TProtocolReadResult read = ReadProtocol(bytes, TProtocol{});
+  EXPECT_TRUE(read.Protocol == p);
+  EXPECT_TRUE(read.Warnings.empty());
+  EXPECT_EQ(WriteProtocol(read.Protocol), bytes);
+}
+
+TEST(ProjectFile, Windows1250BytesInAnIsoFileAreReadWithAWarning) {
+  // "Šťastný Žďár – „jasno“" as Windows-1250 writes it, declared ISO 8859-2.
+  const std::string file = Project("VIZUALNI", "<hvezda>RZ Cas</hvezda>\n<podminky>\x8A\x9D"
+                                               "astn\xFD \x8E\xEF\xE1r \x96 \x84jasno\x93</podminky>\n");
+  TProtocol previous;
+  previous.Datum = Evening;
+  const TProtocolReadResult read = ReadProtocol(file, previous, "p.xml");
+  EXPECT_EQ(read.Protocol.Podminky, "Šťastný Žďár – „jasno“");
+  EXPECT_EQ(read.Warnings,
+            (TTexts{"Soubor \"p.xml\" je označen jako ISO 8859-2, ale obsahuje znaky kódování windows-1250 "
+                    "(např. š, ž, ť nebo uvozovky); byl přečten jako windows-1250. Při uložení se zapíše "
+                    "správně v ISO 8859-2."}));
+  // Saved, it is ISO 8859-2 (the quotes as references) and reads back
+  // without a word.
+  const std::string saved = WriteProtocol(read.Protocol);
+  EXPECT_NE(saved.find("<podminky>\xA9\xBB"
+                       "astn\xFD \xAE\xEF\xE1r \xAD &#x201E;jasno&#x201C;</podminky>"),
+            std::string::npos);
+  EXPECT_TRUE(ReadProtocol(saved, previous).Warnings.empty());
 }

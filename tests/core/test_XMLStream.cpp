@@ -95,7 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"AttributeWithoutValueBeforeNext", "<a x y=\"1\">", {}, "1:7"},
         TParseCase{"AttributesWithoutBlank", "<a x=\"1\"y=\"2\">", {}, "1:10"},
         // Text content.
-        TParseCase{"BlankTextBetweenTags", "<a> <b>", {"<A>", "' '", "<B>"}, ""},
+        // Blanks are content only between a start tag and the next end tag;
+        // elsewhere they are the layout of the file.
+        TParseCase{"BlanksBetweenStartTagsAreLayout", "<a> <b>", {"<A>", "<B>"}, ""},
+        TParseCase{"BlanksAfterEndTagAreLayout",
+                   "<a>x</a>\r\n  <b/>\n\t </c>",
+                   {"<A>", "'x'", "</A>", "<B>", "</B>", "</C>"},
+                   ""},
+        TParseCase{"BlanksAfterEmptyElementAreLayout", "<a/>  <b>", {"<A>", "</A>", "<B>"}, ""},
+        TParseCase{"BlanksInsideAnElementAreContent", "<a>  </a>", {"<A>", "'  '", "</A>"}, ""},
+        TParseCase{"TextAfterEndTagIsStillText", "</a> x <b>", {"</A>", "' x '", "<B>"}, ""},
+        TParseCase{"ReferencedBlankIsNeverLayout", "</a>&#32;<b>", {"</A>", "' '", "<B>"}, ""},
+        TParseCase{"HeldBlanksDropOnError", "<a> <!", {"<A>"}, "1:7"},
         TParseCase{"ControlCharactersDroppedFromText", "<a>p\r\n\tq </a>", {"<A>", "'pq '", "</A>"}, ""},
         TParseCase{"TextAfterLastTagIsNotReported", "<a>tail", {"<A>"}, ""},
         TParseCase{"GtInText", "<a>1 > 0</a>", {"<A>", "'1 > 0'", "</A>"}, ""},
@@ -107,8 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"AmpInText", "<a>x &amp; y</a>", {"<A>", "'x & y'", "</A>"}, ""},
         TParseCase{"EntityNamesAreFolded", "<a>&Lt;&gT;&QUOT;</a>", {"<A>", "'<>\"'", "</A>"}, ""},
         TParseCase{"UnknownEntityVanishes", "<a>a&nbsp;b</a>", {"<A>", "'ab'", "</A>"}, ""},
-        TParseCase{"NumericReferenceInText", "<a>&#65;</a>", {"<A>"}, "1:6"},
-        TParseCase{"NumericReferenceInValue", "<a x=\"&#65;\">", {}, "1:9"},
+        // Character references, decimal and hexadecimal.
+        TParseCase{"CharacterReferenceInText", "<a>&#65;&#x416;&#X17e;</a>", {"<A>", "'AЖž'", "</A>"}, ""},
+        TParseCase{"CharacterReferenceInValue", "<a x=\"&#65;&#x1F600;\">", {"<A X=A😀>"}, ""},
+        TParseCase{"ControlReferenceDroppedFromText", "<a>p&#10;q&#x9;</a>", {"<A>", "'pq'", "</A>"}, ""},
+        TParseCase{"ControlReferenceKeptInValue", "<a x=\"p&#10;q\">", {"<A X=p\nq>"}, ""},
+        TParseCase{"ReferenceXmlForbidsIsQuestionMark",
+                   "<a>&#1;&#xD800;&#x110000;&#99999999999;</a>",
+                   {"<A>", "'?\?\?\?'", "</A>"},
+                   ""},
+        TParseCase{"ReferenceWithoutDigits", "<a>&#;</a>", {"<A>"}, "1:7"},
+        TParseCase{"HexReferenceWithoutDigits", "<a>&#x;</a>", {"<A>"}, "1:8"},
+        TParseCase{"LetterInDecimalReference", "<a>&#12a;</a>", {"<A>"}, "1:9"},
+        TParseCase{"NonHexDigitInReference", "<a x=\"&#x1G;\">", {}, "1:12"},
         TParseCase{"EmptyEntityName", "<a>&;</a>", {"<A>"}, "1:6"},
         TParseCase{"BlankInEntity", "<a>&am p;</a>", {"<A>"}, "1:8"},
         // The end of the source inside anything ends the parse silently.
@@ -146,17 +168,41 @@ TEST(XMLStream, ErrorMessages) {
 }
 
 TEST(XMLStream, CallbacksBeforeAnErrorStayDelivered) {
-  const TRecorder r("<a>x<b y=\"1\">z&#");
+  const TRecorder r("<a>x<b y=\"1\">z&!");
   EXPECT_EQ(r.Events, (TEvents{"<A>", "'x'", "<B Y=1>"}));
   EXPECT_EQ(r.Error, "1:17");
 }
 
 TEST(XMLStream, ReadingConvertsIsoToUtf8) {
-  // Ž is 0xAE in ISO 8859-2, the en dash comes as 0xAD, C1 bytes become 0x14.
-  const TRecorder text("<a>\xAE\xAD\x85\xE8</a>");
-  EXPECT_EQ(text.Events, (TEvents{"<A>", "'Ž–\x14č'", "</A>"}));
-  const TRecorder value("<a x=\"\xAE\xAD\x85\xE8\">");
-  EXPECT_EQ(value.Events, (TEvents{"<A X=Ž–\x14č>"}));
+  // Ž is 0xAE in ISO 8859-2, the en dash comes as 0xAD.
+  const TRecorder text("<a>\xAE\xAD\xE8</a>");
+  EXPECT_EQ(text.Events, (TEvents{"<A>", "'Ž–č'", "</A>"}));
+  const TRecorder value("<a x=\"\xAE\xAD\xE8\">");
+  EXPECT_EQ(value.Events, (TEvents{"<A X=Ž–č>"}));
+}
+
+TEST(XMLStream, BytesOnlyWindows1250HasMakeTheWholeFileWindows1250) {
+  // š (0x9A) exists only in Windows-1250; ľ (0xBE) then is ľ, not the ž
+  // that byte is in ISO 8859-2.
+  const struct {
+    const char *Name;
+    std::string Source;
+    std::string Text;
+    bool Guessed;
+  } cases[] = {
+      {"NoDeclaration", "<a>\x9A\xBE\x84\x93</a>", "šľ„“", true},
+      {"DeclaredIso", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a>\x9A\xBE</a>", "šľ", true},
+      {"PlainIso", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a>\xB9\xBE</a>", "šž", false},
+      {"DeclaredWindows1250", "<?xml version=\"1.0\" encoding=\"windows-1250\"?><a>\x9A</a>", "š", false},
+  };
+  for (const auto &c : cases) {
+    TXMLParser parser(c.Source);
+    std::string text;
+    parser.OnText = [&](TXMLParser &, const std::string &t) { text += t; };
+    parser.Parse();
+    EXPECT_EQ(text, c.Text) << c.Name;
+    EXPECT_EQ(parser.ReadAsWindows1250(), c.Guessed) << c.Name;
+  }
 }
 
 TEST(XMLStream, UnassignedCallbacksAreSkipped) {
@@ -267,7 +313,9 @@ TEST(XMLStream, WriterBytes) {
       {"Attr", [](std::string &o) { WriteAttr(o, "TYP", "a\"<&'>b"); },
        " TYP=\"a&quot;&lt;&amp;&apos;&gt;b\""},
       {"AttrNameAsPassed", [](std::string &o) { WriteAttr(o, "Typ", ""); }, " Typ=\"\""},
-      {"AttrCodePage", [](std::string &o) { WriteAttr(o, "X", "Ž–€č\xC2\xAD日"); }, " X=\"\xAE\xAD \xE8 ?\""},
+      {"AttrCodePage", [](std::string &o) { WriteAttr(o, "X", "Ž–€č\xC2\xAD日"); },
+       " X=\"\xAE\xAD&#x20AC;\xE8&#xAD;&#x65E5;\""},
+      {"AttrBrokenUtf8", [](std::string &o) { WriteAttr(o, "X", "a\xC3(\xFF"); }, " X=\"a?(?\""},
       {"AttrControls", [](std::string &o) { WriteAttr(o, "X", "a\r\n\tb"); }, " X=\"a\r\n\tb\""},
       {"IntAttr", [](std::string &o) { WriteIntAttr(o, "HOD", -42); }, " HOD=\"-42\""},
       {"IntAttrZero", [](std::string &o) { WriteIntAttr(o, "MIN", 0); }, " MIN=\"0\""},
@@ -365,13 +413,21 @@ TEST(XMLStream, RoundTripOfEveryCarriedCharacter) {
   EXPECT_EQ(texts, (std::vector<std::string>{textChars, textChars}));
 }
 
-TEST(XMLStream, LossyCharactersOnTheWayOut) {
-  // The euro sign and the soft hyphen have no ISO 8859-2 form and go out as a
-  // space; a character outside Windows-1250 as "?".
+TEST(XMLStream, CharactersIsoLacksGoOutAsReferencesAndComeBack) {
+  // Cyrillic, an emoji, Czech quotes, the ellipsis, the euro sign and the
+  // soft hyphen (whose byte carries the en dash): none has an ISO 8859-2 byte.
+  const std::string text = "Жук 😀 „x“ … € a\xC2\xAD"
+                           "b – &";
   std::string out;
-  WriteTextElement(out, "A", "€\xC2\xAD…日");
+  WriteTextElement(out, "A", text);
+  WriteStartTag(out, "B");
+  WriteAttr(out, "X", text);
+  EndStartTag(out, true);
+  EXPECT_EQ(out.find('?'), std::string::npos);
+  EXPECT_NE(out.find("&#x416;"), std::string::npos);
+  EXPECT_NE(out.find("&#x1F600;"), std::string::npos);
   const TRecorder r(out);
-  EXPECT_EQ(r.Events, (TEvents{"<A>", "'   ?'", "</A>"}));
+  EXPECT_EQ(r.Events, (TEvents{"<A>", "'" + text + "'", "</A>", "<B X=" + text + ">", "</B>"}));
 }
 
 // Random bytes and damaged documents either parse or raise EXMLError (or,

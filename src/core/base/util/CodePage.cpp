@@ -60,6 +60,8 @@ const std::unordered_map<char32_t, unsigned char> &UnicodeToWin1250() {
   return map;
 }
 
+} // namespace
+
 void AppendUtf8(std::string &out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -78,8 +80,6 @@ void AppendUtf8(std::string &out, char32_t cp) {
   }
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns false for a
-// malformed sequence (i then moves past one byte).
 bool NextCodePoint(std::string_view text, size_t &i, char32_t &cp) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   if (b0 < 0x80) {
@@ -126,8 +126,6 @@ bool NextCodePoint(std::string_view text, size_t &i, char32_t &cp) {
   cp = value;
   return true;
 }
-
-} // namespace
 
 std::string Utf8ToWin1250(std::string_view utf8) {
   std::string out;
@@ -232,4 +230,45 @@ std::string Utf8Left(std::string_view utf8, size_t count) {
     ++taken;
   }
   return std::string(utf8.substr(0, i));
+}
+
+char32_t Win1250CodePoint(unsigned char b) {
+  return b < 0x80 ? static_cast<char32_t>(b) : Win1250High[b - 0x80];
+}
+
+unsigned char IsoByteOf(char32_t codePoint) {
+  if (codePoint < 0x80)
+    return static_cast<unsigned char>(codePoint);
+  if (codePoint == 0x2013)
+    return 0xAD;
+  static const std::unordered_map<char32_t, unsigned char> map = [] {
+    std::unordered_map<char32_t, unsigned char> m;
+    for (int i = 0x20; i < 128; ++i)
+      if (0x80 + i != 0xAD)
+        m.emplace(Iso88592High[static_cast<size_t>(i)], static_cast<unsigned char>(0x80 + i));
+    return m;
+  }();
+  const auto found = map.find(codePoint);
+  return found == map.end() ? 0 : found->second;
+}
+
+bool FitsWin1250(std::string_view utf8) {
+  return CharactersOutsideWin1250(utf8).empty();
+}
+
+std::string CharactersOutsideWin1250(std::string_view utf8) {
+  const auto &map = UnicodeToWin1250();
+  std::string out;
+  std::u32string seen;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp = 0xFFFD;
+    if (NextCodePoint(utf8, i, cp) && (cp < 0x80 || map.count(cp) != 0))
+      continue;
+    if (seen.find(cp) != std::u32string::npos)
+      continue;
+    seen.push_back(cp);
+    AppendUtf8(out, cp);
+  }
+  return out;
 }

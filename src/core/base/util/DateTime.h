@@ -37,6 +37,11 @@ TDateParts DecodeDateTime(TDateTime value);
 void DecodeDate(TDateTime value, int &year, int &month, int &day);
 void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &msec);
 
+// The evenings a protocol can be of: old observations and far-off plans
+// alike, loaded, shown and saved unchanged.
+constexpr int FirstNightYear = 1900;
+constexpr int LastNightYear = 2199;
+
 // The whole day of a value (time of day dropped).
 TDateTime DateOf(TDateTime value);
 

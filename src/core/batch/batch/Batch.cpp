@@ -106,7 +106,8 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string DateError(const std::string &text) {
-  return "neplatné datum " + Quoted(text) + " (očekává se RRRR-MM-DD mezi 1980-01-01 a 2099-12-31)";
+  return "neplatné datum " + Quoted(text) + " (očekává se RRRR-MM-DD mezi " + FormatInt(FirstNightYear) +
+         "-01-01 a " + FormatInt(LastNightYear) + "-12-31)";
 }
 
 // A number with a decimal point (or comma).

@@ -56,6 +56,8 @@ void TMainForm::LoadConfig() {
     combo->SetItemIndex(combo->ActiveIndex);
   }
   OfferSiteNames();
+  for (const std::string &warning : Config.Warnings)
+    Ui.MessageDlg(warning, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
 }
 
 void TMainForm::OfferSiteNames() {

@@ -517,10 +517,18 @@ void CheckReadsBack(const std::string &line, const std::string &name, const std:
       {"Základní minimum", point(m0), point(back.M0)},
       {"Perioda", point(per), point(back.PER)},
   };
-  for (const auto &value : values)
+  for (const auto &value : values) {
+    // The catalogue's columns are Windows-1250 bytes: a character outside
+    // that code page would come back as "?", another name than was saved.
+    const std::string outside = CharactersOutsideWin1250(value.Wanted);
+    if (!outside.empty())
+      throw EKalvornaError(std::string(value.Label) + " \"" + value.Wanted + "\" obsahuje znaky, které " +
+                           "uživatelský katalog (kódování windows-1250) neumí uložit: " + outside +
+                           "; záznam nebyl uložen.");
     if (value.Wanted != value.Read)
       throw EKalvornaError(std::string(value.Label) + " \"" + value.Wanted +
                            "\" se nevejde do sloupců uživatelského katalogu; záznam nebyl uložen.");
+  }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "io/Konfig.h"
 
 #include "io/XMLStream.h"
+#include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
@@ -21,6 +22,25 @@ double SiteNumber(const TAttrList &attributes, std::string_view name) {
   if (!TryStrToFloat(ToLocalDecimal(GetAttrStr(attributes, name, "")), value))
     return std::nan("");
   return value;
+}
+
+// A site's position and altitude as the file gives them: the numbers this
+// program writes, or anything the site editor accepts (degrees, minutes and
+// seconds, hemispheres, "300 m"). Raises EConvertError with the editor's
+// message for a value that is neither.
+void ReadSitePosition(const TAttrList &attributes, TSite &site) {
+  const std::string latitude = GetAttrStr(attributes, "SIRKA", "");
+  const std::string longitude = GetAttrStr(attributes, "DELKA", "");
+  const std::string altitude = GetAttrStr(attributes, "VYSKA", "");
+  site.Latitude = SiteNumber(attributes, "SIRKA");
+  site.Longitude = SiteNumber(attributes, "DELKA");
+  if (!(std::abs(site.Latitude) <= 90.0 && std::abs(site.Longitude) <= 180.0))
+    ParseCoordinates(latitude, longitude, site.Latitude, site.Longitude);
+  site.Altitude = SiteNumber(attributes, "VYSKA");
+  if (altitude.empty())
+    site.Altitude = 0.0;
+  else if (!(site.Altitude >= MinSiteAltitude && site.Altitude <= MaxSiteAltitude))
+    site.Altitude = ParseAltitude(altitude);
 }
 
 std::string PointNumber(double value, int decimals) {
@@ -50,25 +70,43 @@ void TKonfig::Load() {
   RecentFiles.clear();
   ExportLayout = 1;
   Sites.clear();
+  SiteProblems.clear();
   DefaultSite = -1;
   ReadingSite = false;
   PlanLimits = {};
+  Warnings.clear();
+  DamagedCopy.clear();
+  Ended = false;
 
   if (FileExists(FilePath)) {
     Element.clear();
     Active = false;
-    TXMLParser parser(ReadFileBytes(FilePath));
-    parser.OnElement = [this](TXMLParser &, const std::string &name, const TAttrList &attributes) {
-      ConfigElement(name, attributes);
-    };
-    parser.OnText = [this](TXMLParser &, const std::string &text) { ConfigText(text); };
     try {
+      const std::string bytes = ReadFileBytes(FilePath);
+      TXMLParser parser(bytes);
+      parser.OnElement = [this](TXMLParser &, const std::string &name, const TAttrList &attributes) {
+        ConfigElement(name, attributes);
+      };
+      parser.OnText = [this](TXMLParser &, const std::string &text) { ConfigText(text); };
+      parser.OnEndElement = [this](TXMLParser &, const std::string &name) { Ended = name == "KONFIG"; };
       parser.Parse();
-    } catch (...) {
+      // A file cut off in the middle parses up to its end; what it lacks
+      // would be lost with the next save. A file of blanks holds nothing.
+      if (!Ended && bytes.find_first_not_of(" \t\r\n") != std::string::npos)
+        throw EKalvornaError("soubor je neúplný, chybí jeho konec");
+      if (parser.ReadAsWindows1250())
+        Warnings.push_back("Soubor nastavení \"" + FilePath +
+                           "\" je označen jako ISO 8859-2, ale obsahuje znaky kódování windows-1250; byl "
+                           "přečten jako windows-1250 a příště se uloží v ISO 8859-2.");
+    } catch (const std::exception &error) {
       // What was read up to the error stays, as with the histories; a site
-      // only in part is not kept.
+      // only in part is not kept. The file itself is kept for the user.
       DropUnusableSites();
-      throw;
+      KeepDamagedFile();
+      throw EKalvornaError("Soubor nastavení \"" + FilePath + "\" nelze přečíst celý (" +
+                           ErrorMessage(error) + "). Program použije, co z něj přečetl; soubor sám před " +
+                           "uložením nového nastavení přejmenuje na \"" + ExtractFileName(DamagedCopy) +
+                           "\", aby se nic z něj neztratilo.");
     }
   }
   DropUnusableSites();
@@ -87,12 +125,14 @@ void TKonfig::ConfigElement(const std::string &name, const std::vector<std::stri
   ReadingSite = name == SiteElement;
   if (ReadingSite) {
     TSite site;
-    site.Latitude = SiteNumber(attributes, "SIRKA");
-    site.Longitude = SiteNumber(attributes, "DELKA");
-    site.Altitude = SiteNumber(attributes, "VYSKA");
-    if (std::isnan(site.Altitude) && GetAttrStr(attributes, "VYSKA", "").empty())
-      site.Altitude = 0.0;
+    std::string problem;
+    try {
+      ReadSitePosition(attributes, site);
+    } catch (const std::exception &error) {
+      problem = error.what();
+    }
     Sites.push_back(site);
+    SiteProblems.push_back(problem);
     if (Active)
       DefaultSite = static_cast<int>(Sites.size()) - 1;
   }
@@ -167,7 +207,17 @@ void TKonfig::ForgetRecent(const std::string &path) {
   RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), path), RecentFiles.end());
 }
 
-void TKonfig::Save() const {
+void TKonfig::Save() {
+  if (!DamagedCopy.empty() && PathExists(FilePath)) {
+    // Another run may have taken the name meanwhile.
+    if (PathExists(DamagedCopy))
+      KeepDamagedFile();
+    if (!RenameFile(FilePath, DamagedCopy))
+      throw EInOutError("Soubor nastavení \"" + FilePath +
+                        "\", který nešel přečíst celý, nelze přejmenovat na \"" + DamagedCopy +
+                        "\"; nové nastavení se neuložilo, aby jej nepřepsalo.");
+  }
+  DamagedCopy.clear();
   std::string out;
   WriteXmlHeader(out);
   WriteTag(out, "KONFIG", false);
@@ -220,18 +270,44 @@ void TKonfig::UpdateHistory(std::vector<std::string> &items, bool itemSelected, 
 }
 
 void TKonfig::DropUnusableSites() {
-  // A site without a name or with a position out of range is left out.
+  // A site without a name or with a position that cannot be read is left
+  // out: the planner cannot use it. It is reported, and the file that holds
+  // it is kept, so that the user can write it again.
+  SiteProblems.resize(Sites.size());
+  std::string dropped;
+  for (size_t i = 0; i < Sites.size(); ++i) {
+    if (Sites[i].Name.empty() && SiteProblems[i].empty())
+      SiteProblems[i] = "chybí název";
+    if (SiteProblems[i].empty())
+      continue;
+    if (!dropped.empty())
+      dropped += "; ";
+    dropped += (Sites[i].Name.empty() ? std::string("stanoviště bez názvu") : "\"" + Sites[i].Name + "\"") +
+               " (" + SiteProblems[i] + ")";
+  }
   for (size_t i = Sites.size(); i-- > 0;) {
-    const TSite &site = Sites[i];
-    if (!site.Name.empty() && std::abs(site.Latitude) <= 90.0 && std::abs(site.Longitude) <= 180.0 &&
-        site.Altitude >= MinSiteAltitude && site.Altitude <= MaxSiteAltitude)
+    if (SiteProblems[i].empty())
       continue;
     Sites.erase(Sites.begin() + static_cast<std::ptrdiff_t>(i));
+    SiteProblems.erase(SiteProblems.begin() + static_cast<std::ptrdiff_t>(i));
     if (DefaultSite == static_cast<int>(i))
       DefaultSite = -1;
     else if (DefaultSite > static_cast<int>(i))
       --DefaultSite;
   }
+  if (dropped.empty())
+    return;
+  KeepDamagedFile();
+  Warnings.push_back("Některá stanoviště v souboru nastavení \"" + FilePath + "\" nelze přečíst: " + dropped +
+                     ". Program je vynechá; soubor sám před uložením nového nastavení přejmenuje na \"" +
+                     ExtractFileName(DamagedCopy) + "\", aby se z něj nic neztratilo.");
+}
+
+void TKonfig::KeepDamagedFile() {
+  const std::string base = FilePath + ".poskozeny";
+  DamagedCopy = base;
+  for (int n = 2; PathExists(DamagedCopy); ++n)
+    DamagedCopy = base + "-" + FormatInt(n);
 }
 
 void TKonfig::WriteSites(std::string &out) const {

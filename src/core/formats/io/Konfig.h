@@ -71,11 +71,24 @@ public:
   std::string DefaultDir;
 
   // Reads FilePath into the histories and fields; a missing file leaves the
-  // histories empty. A file that cannot be read or parsed raises, with the
-  // histories holding what was read up to the error.
+  // histories empty. A file that cannot be read whole (a syntax error, an
+  // unknown encoding, cut off, unreadable) raises EKalvornaError naming it,
+  // with the histories holding what was read up to the error; a site that
+  // cannot be read is left out and reported in Warnings. Either way the
+  // file is kept: the next Save first renames it (see DamagedCopy).
   void Load();
-  // Writes FilePath anew; the previous file survives a failed write.
-  void Save() const;
+  // Writes FilePath anew; the previous file survives a failed write. A file
+  // that Load could not read whole is first renamed to a name of its own,
+  // and nothing is written when that fails.
+  void Save();
+
+  // What Load read but had to leave out or read otherwise than written
+  // (in Czech), for a message after the start.
+  std::vector<std::string> Warnings;
+  // The name the next Save renames the old file to, empty when the file
+  // was read whole: "kalvorna.cfg.poskozeny", or with "-2", "-3", ... when
+  // that name is taken.
+  std::string DamagedCopy;
 
   // A history's entries after a save of the text: the text goes to the top
   // unless it is empty or already an entry (letter case counts); with no
@@ -89,6 +102,11 @@ private:
   void ReadPlanLimits(const std::vector<std::string> &attributes);
   void WritePlanLimits(std::string &out) const;
   void DropUnusableSites();
+  void KeepDamagedFile();
   // The site whose element is being read, if any.
   bool ReadingSite = false;
+  // Why a site of Sites cannot be used (one entry per site, empty: usable).
+  std::vector<std::string> SiteProblems;
+  // The file's end tag was read.
+  bool Ended = false;
 };

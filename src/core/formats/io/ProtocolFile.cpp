@@ -32,6 +32,12 @@ std::string FileNamed(const std::string &fileName) {
   return fileName.empty() ? std::string("Soubor") : "Soubor \"" + fileName + "\"";
 }
 
+std::string Windows1250Warning(const std::string &fileName) {
+  return FileNamed(fileName) +
+         " je označen jako ISO 8859-2, ale obsahuje znaky kódování windows-1250 (např. š, ž, ť nebo "
+         "uvozovky); byl přečten jako windows-1250. Při uložení se zapíše správně v ISO 8859-2.";
+}
+
 bool HasAttr(const TAttrList &attributes, std::string_view name) {
   for (const std::string &entry : attributes) {
     const size_t eq = entry.find('=');
@@ -224,8 +230,8 @@ void WriteCCD(std::string &out, const TProtocol &p) {
 // The reader of one file. Before the PROTOKOL element it only looks for
 // that element; from there on every start tag and text belongs to the
 // protocol of the kind the element names, and the text of an element is
-// taken by the most recent start tag (also text that follows an end tag, as
-// the indentation of a hand-edited file does).
+// taken by the most recent start tag. The indentation between elements
+// never reaches it (the XML layer keeps layout from content).
 class TProtocolReader {
 public:
   TProtocolReader(const TProtocol &previous, std::string fileName)
@@ -261,6 +267,8 @@ public:
     }
     if (!FStarted)
       throw EKalvornaError(FileNamed(FFileName) + " neobsahuje protokol aplikace Kalvorna.");
+    if (parser.ReadAsWindows1250())
+      FResult.Warnings.insert(FResult.Warnings.begin(), Windows1250Warning(FFileName));
     // A file cut off in the middle still parses up to its end; what is
     // missing would otherwise pass for an empty part of the protocol.
     if (parser.EndedInMarkup() || !FEnded)
@@ -360,14 +368,22 @@ private:
   }
 
   void ReadDatum(const TAttrList &attributes) {
+    TDateTime evening = 0;
     try {
-      const TDateTime morning =
-          EncodeDate(GetAttrInt(attributes, "ROK", 2000), GetAttrInt(attributes, "MES", 1),
-                     GetAttrInt(attributes, "DEN2", 1));
-      FResult.Protocol.Datum = morning - 1;
+      evening = EncodeDate(GetAttrInt(attributes, "ROK", 2000), GetAttrInt(attributes, "MES", 1),
+                           GetAttrInt(attributes, "DEN2", 1)) -
+                1;
     } catch (const EKalvornaError &error) {
       throw EConvertError(FileNamed(FFileName) + " nelze načíst: " + error.what());
     }
+    // The date field holds no other evening; one moved to its nearest end
+    // would be saved so, far from the minimum and the times of the night.
+    if (evening < EncodeDate(FirstNightYear, 1, 1) || evening > EncodeDate(LastNightYear, 12, 31))
+      throw EConvertError(FileNamed(FFileName) + " nelze načíst: datum noci " +
+                          FormatDateTime("d. m. yyyy", evening) + " leží mimo roky " +
+                          FormatInt(FirstNightYear) + " až " + FormatInt(LastNightYear) +
+                          ", se kterými program pracuje.");
+    FResult.Protocol.Datum = evening;
   }
 
   void ReadMinimum(const TAttrList &attributes) {

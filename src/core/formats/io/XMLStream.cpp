@@ -24,23 +24,85 @@ char Fold(unsigned char b) {
   return static_cast<char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
 }
 
+// The characters XML 1.0 allows in a document (below 0x80 only tab, the line
+// ends and the printable ones).
+bool IsXmlChar(char32_t cp) {
+  return cp == 0x09 || cp == 0x0A || cp == 0x0D || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// One byte, or the entity of the five that XML gives a meaning.
+void AppendEscaped(std::string &out, char c) {
+  switch (c) {
+  case '<':
+    out += "&lt;";
+    break;
+  case '>':
+    out += "&gt;";
+    break;
+  case '&':
+    out += "&amp;";
+    break;
+  case '\'':
+    out += "&apos;";
+    break;
+  case '"':
+    out += "&quot;";
+    break;
+  default:
+    out.push_back(c);
+  }
+}
+
+std::string HexDigits(char32_t cp) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), digits[cp % 16]);
+    cp /= 16;
+  } while (cp != 0);
+  return hex;
+}
+
 std::string ErrorMessage(int line, int column, unsigned char byte) {
   return FormatInt(line) + ":" + FormatInt(column) + " Chybný znak \"" + IsoCharToUtf8(byte) + "\"";
 }
 
-// UTF-8 -> Windows-1250 -> ISO 8859-2 -> escaped: every text and attribute
-// value the writer puts out. XML 1.0 allows no control character but tab
-// and the line ends, not even as a reference; the others (among them the
-// 0x14 that the code-page table gives for Windows-1250 bytes ISO 8859-2
-// lacks) are written as "?", so that every file is well-formed.
+// UTF-8 -> ISO 8859-2, escaped: every text and attribute value the writer
+// puts out. A character ISO 8859-2 lacks goes out as a character reference
+// ("&#x416;"), so that nothing the observer typed is lost. XML 1.0 allows
+// no control character but tab and the line ends, not even as a reference;
+// the others, and bytes that are no UTF-8, are written as "?", so that
+// every file is well-formed.
 std::string ConvertText(std::string_view utf8) {
-  std::string bytes = WinToIsoString(Utf8ToWin1250(utf8));
-  for (char &c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D)
-      c = '?';
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto first = static_cast<unsigned char>(utf8[i]);
+    if (first < 0x80) {
+      ++i;
+      AppendEscaped(out, first < 0x20 && first != 0x09 && first != 0x0A && first != 0x0D
+                             ? '?'
+                             : static_cast<char>(first));
+      continue;
+    }
+    char32_t cp = 0;
+    if (!NextCodePoint(utf8, i, cp)) {
+      out.push_back('?');
+      continue;
+    }
+    if (const unsigned char b = IsoByteOf(cp)) {
+      out.push_back(static_cast<char>(b));
+    } else if (IsXmlChar(cp)) {
+      out += "&#x";
+      out += HexDigits(cp);
+      out += ';';
+    } else {
+      out.push_back('?');
+    }
   }
-  return XmlEscape(bytes);
+  return out;
 }
 
 void AppendLowerName(std::string &out, std::string_view name) {
@@ -123,13 +185,106 @@ TXMLEncoding DetectXMLEncoding(std::string_view source) {
 
 std::string TXMLParser::Decoded(const std::string &bytes) const {
   if (FEncoding != TXMLEncoding::Utf8)
-    return Win1250ToUtf8(bytes);
+    return bytes;
   // Malformed sequences become "?", as characters outside the code page do.
   return ValidUtf8(bytes);
 }
 
+void TXMLParser::AppendByte(std::string &buffer, unsigned char b) const {
+  switch (FEncoding) {
+  case TXMLEncoding::Utf8:
+    buffer.push_back(static_cast<char>(b));
+    return;
+  case TXMLEncoding::Iso88592:
+    AppendUtf8(buffer, Win1250CodePoint(IsoToWin(b)));
+    return;
+  case TXMLEncoding::Windows1250:
+    AppendUtf8(buffer, Win1250CodePoint(b));
+    return;
+  }
+}
+
+namespace {
+
+bool IsDigit(unsigned char b, bool hex) {
+  return (b >= '0' && b <= '9') || (hex && ((b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f')));
+}
+
+// "#65" or "#X41" (folded), digits checked as they came: the character, or
+// "?" for a number that names none XML allows.
+std::string CharacterOfReference(const std::string &reference) {
+  const bool hex = reference.size() > 1 && reference[1] == 'X';
+  char32_t cp = 0;
+  for (size_t i = hex ? 2 : 1; i < reference.size(); ++i) {
+    const auto c = static_cast<unsigned char>(reference[i]);
+    const char32_t digit = c <= '9' ? c - '0' : c - 'A' + 10;
+    cp = cp * (hex ? 16 : 10) + digit;
+    if (cp > 0x10FFFF)
+      return "?";
+  }
+  if (!IsXmlChar(cp))
+    return "?";
+  std::string out;
+  AppendUtf8(out, cp);
+  return out;
+}
+
+} // namespace
+
+bool TXMLParser::EntityByte(unsigned char b, std::string &target, bool inText) {
+  if (!FEntityName.empty() && FEntityName[0] == '#') {
+    const bool hex = FEntityName.size() > 1 && FEntityName[1] == 'X';
+    if (FEntityName.size() == 1 && (b == 'x' || b == 'X')) {
+      FEntityName.push_back('X');
+      return false;
+    }
+    if (IsDigit(b, hex)) {
+      FEntityName.push_back(Fold(b));
+      return false;
+    }
+    if (b != ';' || FEntityName.size() == (hex ? 2u : 1u))
+      Fail(b);
+    std::string character = CharacterOfReference(FEntityName);
+    // Text content drops control characters however they were written.
+    if (inText && character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20)
+      character.clear();
+    target += character;
+    FTextHasReference = FTextHasReference || inText;
+    return true;
+  }
+  if (IsNameChar(b)) {
+    FEntityName.push_back(Fold(b));
+    return false;
+  }
+  if (b != ';')
+    Fail(b);
+  target += EntityValue(FEntityName);
+  FTextHasReference = FTextHasReference || inText;
+  return true;
+}
+
+bool TXMLParser::HoldsOnlyBlanks() const {
+  if (FTextHasReference)
+    return false;
+  for (const char c : FText)
+    if (c != ' ')
+      return false;
+  return true;
+}
+
 void TXMLParser::Parse() {
   FEncoding = DetectXMLEncoding(FSource);
+  // Bytes 0x80-0x9F are control characters in ISO 8859-2 that no text
+  // holds; in Windows-1250 they are š, ž, ť, Š, Ž, Ť and the quotes. A file
+  // that has them was written in Windows-1250 whatever it declares.
+  FReadAsWindows1250 = false;
+  if (FEncoding == TXMLEncoding::Iso88592)
+    for (const char c : FSource)
+      if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) {
+        FEncoding = TXMLEncoding::Windows1250;
+        FReadAsWindows1250 = true;
+        break;
+      }
   FPosition = FEncoding == TXMLEncoding::Utf8 && FSource.compare(0, Utf8Bom.size(), Utf8Bom) == 0
                   ? Utf8Bom.size()
                   : 0;
@@ -139,6 +294,9 @@ void TXMLParser::Parse() {
   FAttributeValue.clear();
   FEntityName.clear();
   FAttributes.clear();
+  FTextHasReference = false;
+  FHeldText = false;
+  FInElement = false;
   // The bound is re-read every round: the position is a member, and nothing a
   // callback does can move it past the end of the source.
   while (FPosition < FSource.size()) {
@@ -185,13 +343,15 @@ void TXMLParser::Fail(unsigned char b) const {
 // Each callback is copied before the call: a handler may assign a new one to
 // the very member it was called through, which would otherwise destroy the
 // running function object under its own feet.
-void TXMLParser::FireElement() {
+void TXMLParser::FireElement(bool empty) {
+  FInElement = !empty;
   const auto handler = OnElement;
   if (handler)
     handler(*this, FElementName, FAttributes);
 }
 
 void TXMLParser::FireEndElement() {
+  FInElement = false;
   const auto handler = OnEndElement;
   if (handler)
     handler(*this, FElementName);
@@ -207,22 +367,40 @@ void TXMLParser::Step(unsigned char b) {
   switch (FState) {
   case TState::Text:
     if (b == '<') {
-      if (!FText.empty())
-        FireText();
-      FText.clear();
+      // Blanks between elements are the layout of the file (an indented
+      // file has them after every end tag), not the content of any element:
+      // only blanks between a start tag and the next end tag are. Which of
+      // the two follows is decided by the next byte.
+      if (!FText.empty()) {
+        if (!HoldsOnlyBlanks())
+          FireText();
+        else if (FInElement)
+          FHeldText = true;
+      }
+      if (!FHeldText) {
+        FText.clear();
+        FTextHasReference = false;
+      }
       FAttributes.clear();
       FState = TState::TagOpen;
     } else if (b == '&') {
       FState = TState::TextEntityStart;
+    } else if (b >= 0x80) {
+      AppendByte(FText, b);
     } else if (b >= 0x20) {
-      // 0x80-0x9F are C1 controls in ISO 8859-2 and read as 0x14; the rest of
-      // the upper half goes through the code-page table.
-      FText.push_back(static_cast<char>(FEncoding == TXMLEncoding::Iso88592 ? IsoToWin(b) : b));
+      FText.push_back(static_cast<char>(b));
     }
     // 0x00-0x1F: tabs and line ends never reach the text.
     return;
 
   case TState::TagOpen:
+    if (FHeldText) {
+      FHeldText = false;
+      if (b == '/')
+        FireText();
+      FText.clear();
+      FTextHasReference = false;
+    }
     if (b == '/') {
       FState = TState::EndTagStart;
     } else if (b == '?') {
@@ -256,7 +434,7 @@ void TXMLParser::Step(unsigned char b) {
       FState = TState::EmptyEnd;
     } else if (b == '>') {
       FState = TState::Text;
-      FireElement();
+      FireElement(false);
     } else {
       Fail(b);
     }
@@ -271,7 +449,7 @@ void TXMLParser::Step(unsigned char b) {
       FState = TState::EmptyEnd;
     } else if (b == '>') {
       FState = TState::Text;
-      FireElement();
+      FireElement(false);
     } else {
       Fail(b);
     }
@@ -314,28 +492,24 @@ void TXMLParser::Step(unsigned char b) {
       FState = TState::AfterValue;
     } else if (b == '&') {
       FState = TState::ValueEntityStart;
+    } else if (b >= 0x80) {
+      AppendByte(FAttributeValue, b);
     } else {
       // Control characters, line ends, "<" and ">" are all kept in a value.
-      FAttributeValue.push_back(static_cast<char>(FEncoding == TXMLEncoding::Iso88592 ? IsoToWin(b) : b));
+      FAttributeValue.push_back(static_cast<char>(b));
     }
     return;
 
   case TState::ValueEntityStart:
-    if (!IsNameChar(b))
+    if (!IsNameChar(b) && b != '#')
       Fail(b);
     FEntityName.assign(1, Fold(b));
     FState = TState::ValueEntity;
     return;
 
   case TState::ValueEntity:
-    if (IsNameChar(b)) {
-      FEntityName.push_back(Fold(b));
-    } else if (b == ';') {
-      FAttributeValue += EntityValue(FEntityName);
+    if (EntityByte(b, FAttributeValue, false))
       FState = TState::Value;
-    } else {
-      Fail(b);
-    }
     return;
 
   case TState::AfterValue:
@@ -343,7 +517,7 @@ void TXMLParser::Step(unsigned char b) {
       FState = TState::InTag;
     } else if (b == '>') {
       FState = TState::Text;
-      FireElement();
+      FireElement(false);
     } else if (b == '/') {
       FState = TState::EmptyEnd;
     } else {
@@ -355,7 +529,7 @@ void TXMLParser::Step(unsigned char b) {
     if (b != '>')
       Fail(b);
     FState = TState::Text;
-    FireElement();
+    FireElement(true);
     FireEndElement();
     return;
 
@@ -392,21 +566,15 @@ void TXMLParser::Step(unsigned char b) {
     return;
 
   case TState::TextEntityStart:
-    if (!IsNameChar(b))
+    if (!IsNameChar(b) && b != '#')
       Fail(b);
     FEntityName.assign(1, Fold(b));
     FState = TState::TextEntity;
     return;
 
   case TState::TextEntity:
-    if (IsNameChar(b)) {
-      FEntityName.push_back(Fold(b));
-    } else if (b == ';') {
-      FText += EntityValue(FEntityName);
+    if (EntityByte(b, FText, true))
       FState = TState::Text;
-    } else {
-      Fail(b);
-    }
     return;
 
   // A processing instruction (the XML declaration) is skipped unread; after
@@ -477,27 +645,8 @@ bool GetAttrBool(const TAttrList &attributes, std::string_view name, bool fallba
 std::string XmlEscape(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
-    switch (c) {
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '&':
-      out += "&amp;";
-      break;
-    case '\'':
-      out += "&apos;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      out.push_back(c);
-    }
-  }
+  for (const char c : bytes)
+    AppendEscaped(out, c);
   return out;
 }
 

@@ -9,16 +9,20 @@
 #include <vector>
 
 // The program's own small XML layer for the project and configuration files.
-// It reads and writes exactly the subset those files use: an XML declaration,
-// elements with double-quoted attributes, text and the five predefined entity
-// references. Comments, DOCTYPE, CDATA and numeric character references are
+// It reads and writes the subset those files use: an XML declaration,
+// elements with double-quoted attributes, text, the five predefined entity
+// references and character references. Comments, DOCTYPE and CDATA are
 // syntax errors, and end tags are not matched against start tags: old files
-// must load, and load the same way, so the reader accepts neither more nor less.
+// must load, and load the same way. Blanks between elements (the indentation
+// other tools add) are not text; blanks between a start tag and its end tag
+// are.
 //
-// The files are written in ISO 8859-2. The reader takes the encoding its
+// The files are written in ISO 8859-2, with a character reference for every
+// character that code page lacks. The reader takes the encoding its
 // declaration names (ISO 8859-2 when there is none, also UTF-8 and
+// Windows-1250; a file declared ISO 8859-2 that holds bytes 0x80-0x9F is
 // Windows-1250) and hands every text to its callbacks as UTF-8; the writer
-// takes UTF-8 and puts out ISO 8859-2.
+// takes UTF-8.
 
 class TXMLParser;
 
@@ -68,8 +72,11 @@ public:
   // After Parse: the source ended inside a tag, an entity reference or the
   // declaration, as a file cut off in the middle does.
   bool EndedInMarkup() const { return FState != TState::Text; }
-  // The encoding Parse found in the declaration.
+  // The encoding Parse read the file in.
   TXMLEncoding Encoding() const { return FEncoding; }
+  // After Parse: the file declared ISO 8859-2 (or nothing) and was read as
+  // Windows-1250 for the bytes only that code page explains.
+  bool ReadAsWindows1250() const { return FReadAsWindows1250; }
 
   // Position of the byte read last (1-based; the column counts the line end
   // that started the line, so the first byte of the first line is column 2).
@@ -110,12 +117,19 @@ private:
   void Step(unsigned char b);
   void CountLine(unsigned char b);
   [[noreturn]] void Fail(unsigned char b) const;
-  void FireElement();
+  void FireElement(bool empty);
   void FireEndElement();
   void FireText();
 
   // The buffers' bytes as UTF-8 text.
   std::string Decoded(const std::string &bytes) const;
+  // A byte from 0x80 up appended to a buffer in the file's encoding.
+  void AppendByte(std::string &buffer, unsigned char b) const;
+  // One byte after "&" and the first character of an entity or character
+  // reference; true when the ";" ended it and its character went to target.
+  bool EntityByte(unsigned char b, std::string &target, bool inText);
+  // The text gathered since the last tag is blanks only, as typed.
+  bool HoldsOnlyBlanks() const;
 
   std::string FSource;
   TXMLEncoding FEncoding = TXMLEncoding::Iso88592;
@@ -125,8 +139,17 @@ private:
   int FLine = 1;
   int FColumn = 1;
 
-  // Buffers hold Windows-1250 bytes (UTF-8 bytes when the file is UTF-8);
-  // names are ASCII.
+  bool FReadAsWindows1250 = false;
+  // The last tag was a start tag, not yet closed: blanks that follow it are
+  // content if an end tag comes next.
+  bool FInElement = false;
+  // Blank text waiting for the byte after "<" to tell whether it is content.
+  bool FHeldText = false;
+  // The text holds a character written as a reference, which is never layout.
+  bool FTextHasReference = false;
+
+  // Buffers hold UTF-8 (as read when the file is UTF-8, checked when the
+  // text is handed on); names are ASCII.
   std::string FEntityName;
   std::string FElementName;
   std::string FAttributeName;
@@ -150,8 +173,8 @@ int GetAttrInt(const TAttrList &attributes, std::string_view name, int fallback)
 bool GetAttrBool(const TAttrList &attributes, std::string_view name, bool fallback);
 
 // Writer. Each function appends bytes to out. Texts and attribute values are
-// UTF-8 and go out as ISO 8859-2, escaped (a character Windows-1250 cannot
-// hold becomes "?"). Element names are written in lower case, attribute names
+// UTF-8 and go out as ISO 8859-2, escaped (a character ISO 8859-2 lacks as
+// a character reference). Element names are written in lower case, attribute names
 // as passed; every tag ends its line with CR LF. Names must consist of
 // 0-9, A-Z, a-z and "_" or the file cannot be read back.
 

@@ -62,8 +62,8 @@ void TComboBox::DeleteItem(int index) {
 }
 
 TDatePicker::TDatePicker() {
-  MinDate = EncodeDate(1980, 1, 1);
-  MaxDate = EncodeDate(2099, 12, 31);
+  MinDate = EncodeDate(FirstNightYear, 1, 1);
+  MaxDate = EncodeDate(LastNightYear, 12, 31);
   FDate = MinDate;
 }
 

@@ -74,7 +74,7 @@ private:
   int FItemIndex = -1;
 };
 
-// Holds a whole date between 1 January 1980 and 31 December 2099.
+// Holds a whole date of the years FirstNightYear to LastNightYear.
 class TDatePicker {
 public:
   TDatePicker();
