@@ -1,5 +1,6 @@
 #include "io/ProtocolFile.h"
 
+#include "astro/Coordinates.h"
 #include "astro/juldat.h"
 #include "io/XMLStream.h"
 #include "util/DateTime.h"
@@ -80,11 +81,22 @@ std::string EpochAttr(double epoch) {
   return PointFloat(epoch, epoch == std::floor(epoch) ? 0 : 1);
 }
 
+// RA and DEC as older readers take them, by position ("153015.2",
+// "+452003"), also when typed in another form this program reads; a text
+// that cannot be read is written as it stands.
+std::string RAAttr(const std::string &ra) {
+  return RightAscensionFileForm(ra).value_or(ToPointDecimal(ra));
+}
+
+std::string DECAttr(const std::string &dec) {
+  return DeclinationFileForm(dec).value_or(ToPointDecimal(dec));
+}
+
 // Whether a visual protocol holds any catalogue value of its star. Without
 // one its file stays exactly as files were before visual protocols had them.
 bool HasCatalogueValues(const TProtocol &p) {
-  const std::string ra = ToPointDecimal(p.RA);
-  const std::string dec = ToPointDecimal(p.DEC);
+  const std::string ra = RAAttr(p.RA);
+  const std::string dec = DECAttr(p.DEC);
   return !(ra.empty() || ra == "000000.0") || !(dec.empty() || dec == "+000000") || !p.Min.empty() ||
          !p.PER.empty();
 }
@@ -128,8 +140,8 @@ void WriteVisual(std::string &out, const TProtocol &p) {
   if (HasCatalogueValues(p)) {
     // The star's catalogue values ride on the element of its name.
     WriteStartTag(out, "HVEZDA");
-    WriteAttr(out, "RA", ToPointDecimal(p.RA));
-    WriteAttr(out, "DEC", ToPointDecimal(p.DEC));
+    WriteAttr(out, "RA", RAAttr(p.RA));
+    WriteAttr(out, "DEC", DECAttr(p.DEC));
     WriteAttr(out, "M0", ToPointDecimal(p.Min));
     WriteAttr(out, "PER", ToPointDecimal(p.PER));
     CloseTextElement(out, "HVEZDA", p.Hvezda);
@@ -179,8 +191,8 @@ void WriteVisual(std::string &out, const TProtocol &p) {
 void WriteCCD(std::string &out, const TProtocol &p) {
   WriteStartTag(out, "HVEZDA");
   WriteAttr(out, "OZNACENI", p.Hvezda);
-  WriteAttr(out, "RA", ToPointDecimal(p.RA));
-  WriteAttr(out, "DEC", ToPointDecimal(p.DEC));
+  WriteAttr(out, "RA", RAAttr(p.RA));
+  WriteAttr(out, "DEC", DECAttr(p.DEC));
   WriteAttr(out, "M0", ToPointDecimal(p.Min));
   WriteAttr(out, "PER", ToPointDecimal(p.PER));
   EndStartTag(out, true);
