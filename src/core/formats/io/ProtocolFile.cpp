@@ -92,6 +92,10 @@ std::string DECAttr(const std::string &dec) {
   return DeclinationFileForm(dec).value_or(ToPointDecimal(dec));
 }
 
+bool HoldsText(const TObservationRow &row) {
+  return !row.Time.empty() || !row.Value.empty() || !row.Derived.empty() || !row.Note.empty();
+}
+
 // Whether a visual protocol holds any catalogue value of its star. Without
 // one its file stays exactly as files were before visual protocols had them.
 bool HasCatalogueValues(const TProtocol &p) {
@@ -156,10 +160,11 @@ void WriteVisual(std::string &out, const TProtocol &p) {
   WriteDatumElement(out, p.Datum);
   WriteTextElement(out, "PODMINKY", p.Podminky);
 
-  // Only rows with both a time and an estimate; the rows are numbered
-  // afresh when the file is read.
+  // Every row that holds any text, also one without a time or an estimate
+  // (the program leaves such a row out of its computations); empty rows are
+  // left out and the rows numbered afresh when the file is read.
   for (const TObservationRow &row : p.Rows) {
-    if (row.Time.empty() || row.Value.empty())
+    if (!HoldsText(row))
       continue;
     WriteStartTag(out, "DATA");
     WriteAttr(out, "CAS_UT", row.Time);
@@ -170,9 +175,10 @@ void WriteVisual(std::string &out, const TProtocol &p) {
     EndStartTag(out, true);
   }
   // The comparison scale is written for the reader of the file; the
-  // program rebuilds it from the estimates and takes only the notes back.
+  // program rebuilds it from the estimates and takes only the notes back,
+  // also a note whose star is not on the scale.
   for (const TComparisonRow &comp : p.Comps) {
-    if (comp.Letter.empty() || comp.Value.empty())
+    if (comp.Letter.empty() && comp.Value.empty() && comp.Note.empty())
       continue;
     WriteStartTag(out, "SROV_HV");
     WriteAttr(out, "OZNACENI", comp.Letter);
@@ -206,7 +212,7 @@ void WriteCCD(std::string &out, const TProtocol &p) {
   WriteTextElement(out, "PODMINKY", p.Podminky);
 
   for (const TObservationRow &row : p.Rows) {
-    if (row.Time.empty() || row.Value.empty())
+    if (!HoldsText(row))
       continue;
     WriteStartTag(out, "DATA");
     WriteAttr(out, "JD", ToPointDecimal(row.Time));
