@@ -99,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (int row = 1; row < count; ++row) {
     const std::string &time = grid.Cell(1, row);
     const bool unreadable = ReadTimeCellText(time).Form == TTimeCellForm::Unreadable;
-    FUZZ_CHECK(time.empty() || IsClockText(time) || unreadable);
+    // A row without a time (blanks at most) has none, and keeps its blanks.
+    const bool missing = ReadTimeCellText(time).Form == TTimeCellForm::Missing;
+    FUZZ_CHECK(IsClockText(time) || unreadable || missing);
     FUZZ_CHECK(unreadable == (f.Form.Grid.CellProblem(1, row) == "Nečitelný čas"));
     if (!expectedTimes.empty())
       FUZZ_CHECK(time == expectedTimes[static_cast<std::size_t>(row - 1)]);
@@ -110,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!EstimateReadable(grid.Cell(2, row)))
       FUZZ_CHECK(grid.Cell(3, row).empty());
     double jd = 0.0;
-    FUZZ_CHECK(vis.GetTime(row, jd) == !unreadable);
-    FUZZ_CHECK(unreadable || jd > 2400000.0);
+    FUZZ_CHECK(vis.GetTime(row, jd) == !(unreadable || missing));
+    FUZZ_CHECK(unreadable || missing || jd > 2400000.0);
   }
   FUZZ_CHECK(f.Form.Pocet.Text() == FormatInt(estimates));
 

@@ -135,7 +135,12 @@ MainWindow::MainWindow(TMainForm &form, QWidget *parent) : QMainWindow(parent), 
   RefreshFromCore();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The fields are destroyed after the window's own members; a field that
+  // loses the focus then must not call into a window half gone.
+  for (const TEditBinding &binding : Edits)
+    QObject::disconnect(binding.Widget, &QLineEdit::editingFinished, this, nullptr);
+}
 
 // --- calls into the core --------------------------------------------------
 
@@ -423,6 +428,9 @@ QWidget *MainWindow::BuildHeadPage() {
   const auto addKat = [&](TEdit &edit, const char *name, const QString &caption, const char *labelName) {
     QLineEdit *field = AddEdit(edit, name);
     field->setParent(KatalogW);
+    if (&edit == &f.RA || &edit == &f.DEC)
+      connect(field, &QLineEdit::editingFinished, this,
+              [this, core = &edit] { Call([this, core] { FForm.CoordinateAccepted(*core); }); });
     QLabel *fieldLabel = AddLabel(caption, field, labelName);
     fieldLabel->setParent(KatalogW);
     katalog->addWidget(fieldLabel);

@@ -270,6 +270,29 @@ private slots:
     QVERIFY(!dec->toolTip().startsWith(QStringLiteral("Deklinaci")));
   }
 
+  void anAcceptedCoordinateShowsTheFormOfTheFile() {
+    TAppFixture app;
+    NEEDS_CORE(app);
+    app.Show();
+    OpenPage(app, TPage::HeadSheet);
+    auto *ra = app.Window->findChild<QLineEdit *>(QStringLiteral("RA"));
+    auto *dec = app.Window->findChild<QLineEdit *>(QStringLiteral("DEC"));
+    ra->setFocus();
+    ra->selectAll();
+    QTest::keyClicks(ra, QStringLiteral("15:30:15.2"));
+    // Still typing: the text stays as it is typed.
+    QCOMPARE(ra->text(), QStringLiteral("15:30:15.2"));
+    QTest::keyClick(ra, Qt::Key_Return);
+    QCOMPARE(app.Form->RA.Text(), std::string("153015,2"));
+    QCOMPARE(ra->text(), QStringLiteral("153015,2"));
+    dec->setFocus();
+    dec->selectAll();
+    QTest::keyClicks(dec, QStringLiteral("+45 20 03"));
+    ra->setFocus();
+    QCOMPARE(app.Form->DEC.Text(), std::string("+452003"));
+    QTRY_COMPARE(dec->text(), QStringLiteral("+452003"));
+  }
+
   void theDateIsTypedAsItIsWritten() {
     TAppFixture app;
     NEEDS_CORE(app);

@@ -61,6 +61,21 @@ env -u DISPLAY QT_QPA_PLATFORM=nosuchplatform "$bin" --save q.xml "$visual" >/de
   fail "save needs a graphical platform"
 cmp -s q.xml "$visual" || fail "save with a bad platform: not byte for byte"
 
+# --- rows without a time or an estimate, notes alone, a comparison note
+# without a star, and coordinates typed with separators: all kept, the
+# coordinates in the positional form
+printf '<?xml version="1.0" encoding="ISO_8859-2" ?>\r\n<protokol TYP="VIZUALNI" VERZE="1">\r\n<hvezda RA="15:30:15.2" DEC="+45 20 03" M0="" PER="">RZ Cas</hvezda>\r\n<datum DEN1="14" DEN2="15" MES="3" ROK="2005" JD="2453444.5"/>\r\n<data CAS_UT="20:15" ODHAD="a2v3b" ODH_ST="2.0"/>\r\n<data CAS_UT="20:30" ODHAD="" ODH_ST="" POZNAMKA="mraky"/>\r\n<data CAS_UT="" ODHAD="a1v1b" ODH_ST=""/>\r\n<data CAS_UT="" ODHAD="" ODH_ST="" POZNAMKA="jen pozn\341mka"/>\r\n<data CAS_UT="20:45" ODHAD="a2q" ODH_ST=""/>\r\n<srov_hv OZNACENI="" ODH_ST="" POZNAMKA="mlha"/>\r\n<minimum JD="2453444.4792"/>\r\n</protokol>\r\n' >rows.xml
+run --save rows-saved.xml rows.xml
+expect_status 0 "save incomplete rows"
+for line in '<hvezda RA="153015.2" DEC="+452003" M0="" PER="">RZ Cas</hvezda>' \
+  '<data CAS_UT="20:30" ODHAD="" ODH_ST="" POZNAMKA="mraky"/>' '<data CAS_UT="" ODHAD="a1v1b" ODH_ST=""/>' \
+  '<data CAS_UT="20:45" ODHAD="a2q" ODH_ST=""/>' '<srov_hv OZNACENI="" ODH_ST="" POZNAMKA="mlha"/>'; do
+  grep -Fq "$line" rows-saved.xml || fail "save incomplete rows: no $line"
+done
+LC_ALL=C grep -q 'POZNAMKA="jen pozn.mka"' rows-saved.xml || fail "save incomplete rows: the note alone is lost"
+run --save rows-again.xml rows-saved.xml
+cmp -s rows-again.xml rows-saved.xml || fail "save incomplete rows: a second save changed the file"
+
 # --- --import, then the three export layouts
 run --import "$data/import_example.txt" --star "RZ Cas" --save night.xml
 expect_status 0 "import"

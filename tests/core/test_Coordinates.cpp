@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr double Hms(double h, double m, double s) {
@@ -98,5 +102,71 @@ TEST(Coordinates, WhatCannotBeReadSaysWhyAndIsZero) {
     EXPECT_FALSE(r.Ok) << c.Text;
     EXPECT_EQ(r.Value, 0.0) << c.Text;
     EXPECT_EQ(r.Error, c.Error) << c.Text;
+  }
+}
+
+TEST(Coordinates, WhatIsReadIsStoredInThePositionalForm) {
+  TDecimalSeparatorScope comma(',');
+  struct Case {
+    bool Ra;
+    const char *Text;
+    const char *Stored; // nullptr: cannot be read, nothing to store
+  } cases[] = {
+      // Already positional: kept, with a decimal point.
+      {true, "153015.2", "153015.2"},
+      {true, "153015,2", "153015.2"},
+      {true, "183000", "183000"},
+      {true, "000000.0", "000000.0"},
+      // Separated: every digit typed is kept, the whole parts in two digits.
+      {true, "15:30:15.2", "153015.2"},
+      {true, "15 30 15.2", "153015.2"},
+      {true, "15h30m15.2s", "153015.2"},
+      {true, " 15 : 30 : 15,25 ", "153015.25"},
+      {true, "5:3:2", "050302"},
+      {true, "015:30:15", "153015"},
+      {true, "23:59:59.96", "235959.96"},
+      // Without seconds, or in decimal hours: as the catalogue writes them.
+      {true, "2:48.5", "024830.0"},
+      {true, "2.815", "024854.0"},
+      {true, "0248", "024800.0"},
+      {true, "18", "180000.0"},
+      {true, "23.99999999", "000000.0"},
+      {true, "abc", nullptr},
+      {true, "24:00:00", nullptr},
+      {true, "", nullptr},
+      {false, "+452003", "+452003"},
+      {false, "-053000", "-053000"},
+      {false, "+452003,5", "+452003.5"},
+      {false, "203015", "+203015"},
+      {false, "+45 20 03", "+452003"},
+      {false, "45:20:03", "+452003"},
+      {false, "+45 20 03.5", "+452003.5"},
+      {false, "-5 3 2", "-050302"},
+      {false, "-05°30'00\"", "-053000"},
+      {false, "−05°30′00″", "-053000"},
+      {false, "+69d38m03s", "+693803"},
+      {false, "- 0 30", "-003000"},
+      {false, "-5,5", "-053000"},
+      {false, "+90", "+900000"},
+      {false, "45.12345", "+450724"},
+      {false, "+91", nullptr},
+      {false, "x053000", nullptr},
+  };
+  for (const auto &c : cases) {
+    const std::optional<std::string> stored =
+        c.Ra ? RightAscensionFileForm(c.Text) : DeclinationFileForm(c.Text);
+    if (!c.Stored) {
+      EXPECT_FALSE(stored) << c.Text;
+      continue;
+    }
+    ASSERT_TRUE(stored) << c.Text;
+    EXPECT_EQ(*stored, c.Stored) << c.Text;
+    // The stored form reads as the typed one, to the whole second that the
+    // positional form keeps.
+    const TCoordinateReading typed = c.Ra ? ParseRightAscension(c.Text) : ParseDeclination(c.Text);
+    const TCoordinateReading back = c.Ra ? ParseRightAscension(*stored) : ParseDeclination(*stored);
+    ASSERT_TRUE(back.Ok) << *stored;
+    const double wrap = c.Ra ? 24.0 : 1e9;
+    EXPECT_NEAR(std::remainder(back.Value - typed.Value, wrap), 0.0, 1.0 / 3600) << c.Text;
   }
 }

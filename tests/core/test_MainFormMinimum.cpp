@@ -2,6 +2,7 @@
 #include "io/ProtocolFile.h"
 
 #include "util/Error.h"
+#include "util/Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,48 @@ TEST(MainFormMinimum, CoordinatesAsObserversTypeThemGiveTheHeliocentricCorrectio
     EXPECT_NEAR(f.Form.HelCorrection, -0.0011448, 0.1 / 86400) << ra;
     EXPECT_EQ(f.Form.MinHelKor.Text(), "-0,00114") << ra;
     EXPECT_TRUE(f.Form.RA.Problem.empty() && f.Form.DEC.Problem.empty()) << ra;
+  }
+}
+
+TEST(MainFormMinimum, AcceptedCoordinatesShowTheFormOfTheFile) {
+  struct Case {
+    bool Ra;
+    const char *Typed;
+    const char *Shown;
+    bool Readable = true;
+  } cases[] = {
+      {true, "15:30:15.2", "153015,2"},
+      {true, "15 30 15", "153015"},
+      {true, "2.815", "024854,0"},
+      {false, "+45 20 03", "+452003"},
+      {false, "45:20:03", "+452003"},
+      {false, "-5,5", "-053000"},
+      // The positional form stays as typed, with either separator; what
+      // cannot be read stays too, marked.
+      {true, "153015.2", "153015.2"},
+      {false, "+452003", "+452003"},
+      {true, "25:00:00", "25:00:00", false},
+      {false, "45 20 x", "45 20 x", false},
+  };
+  for (const auto &c : cases) {
+    TFormFixture f(TProtocolKind::CCD);
+    TEdit &field = c.Ra ? f.Form.RA : f.Form.DEC;
+    const std::string before = field.Text();
+    // Typed key by key, then the field is left.
+    const std::string typed = c.Typed;
+    for (size_t n = 1; n <= typed.size(); ++n)
+      field.SetText(typed.substr(0, n));
+    f.Form.CoordinateAccepted(field);
+    EXPECT_EQ(field.Text(), c.Shown) << c.Typed;
+    EXPECT_EQ(field.Problem.empty(), c.Readable) << c.Typed;
+    if (c.Readable) {
+      const std::string file = WriteProtocol(f.Form.BuildProtocol());
+      const std::string attr = (c.Ra ? "RA=\"" : "DEC=\"") + ToPointDecimal(c.Shown) + "\"";
+      EXPECT_NE(file.find(attr), std::string::npos) << c.Typed;
+    }
+    // The typing and the new form are one step of the history.
+    f.Form.UndoClick();
+    EXPECT_EQ(field.Text(), before) << c.Typed;
   }
 }
 

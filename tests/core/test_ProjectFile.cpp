@@ -5,6 +5,7 @@
 #include "astro/juldat.h"
 #include "io/ProtocolFile.h"
 #include "io/XMLStream.h"
+#include "model/LightPoints.h"
 #include "util/CodePage.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
@@ -448,13 +449,9 @@ TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
     g.Form.LoadProject(first);
     g.Form.UpdateView();
     EXPECT_EQ(HeaderOf(g.Form), HeaderOf(m)) << (ccd ? "CCD" : "visual");
-    // Rows without a time or an estimate are left out, the others are
-    // numbered afresh.
-    std::vector<TTexts> rows = Rows(m.Grid);
-    rows.erase(rows.begin() + 3);
-    rows.erase(rows.begin() + 1);
-    EXPECT_EQ(Rows(g.Form.Grid), rows);
-    EXPECT_EQ(g.Form.Grid.Cell(0, 2), "2");
+    // Rows without a time or an estimate come back as they were.
+    EXPECT_EQ(Rows(g.Form.Grid), Rows(m.Grid));
+    EXPECT_EQ(g.Form.Grid.Cell(0, 4), "4");
     EXPECT_DOUBLE_EQ(g.Form.MinimumJD, m.MinimumJD);
     if (!ccd) {
       EXPECT_EQ(Rows(g.Form.Comps, 0), Rows(m.Comps, 0));
@@ -616,9 +613,11 @@ TEST(ProjectFile, DayOneIsNeverReadAndComparisonNotesGoBackToTheirStars) {
   f.Form.LoadProject(path);
   EXPECT_EQ(f.Form.Datum.Date(), Evening);
   EXPECT_EQ(Rows(f.Form.Grid), (std::vector<TTexts>{{"20:15", "a2v3b", "2,0", "n"}}));
-  // The scale comes from the estimates alone; the notes follow the letters.
-  EXPECT_EQ(Rows(f.Form.Comps, 0),
-            (std::vector<TTexts>{{"a", "0,0", "bright"}, {"b", "5,0", "slabší & červená"}}));
+  // The scale comes from the estimates alone; the notes follow the letters,
+  // and the note of a star the estimates do not place is kept below them.
+  EXPECT_EQ(
+      Rows(f.Form.Comps, 0),
+      (std::vector<TTexts>{{"a", "0,0", "bright"}, {"b", "5,0", "slabší & červená"}, {"", "", "gone"}}));
 
   // Saved, opened and saved again: the notes stay.
   const std::string first = dir.Put("first.xml", SaveToBytes(f.Form));
@@ -626,6 +625,84 @@ TEST(ProjectFile, DayOneIsNeverReadAndComparisonNotesGoBackToTheirStars) {
   g.Form.LoadProject(first);
   EXPECT_EQ(Rows(g.Form.Comps, 0), Rows(f.Form.Comps, 0));
   EXPECT_EQ(SaveToBytes(g.Form), ReadBytes(first));
+}
+
+TEST(ProjectFile, RowsWithAnyTextAreKeptAndLeftOutOfTheComputations) {
+  const std::string noTime = "Chybí čas; řádek se do grafu ani do výpočtů nezapočítá";
+  struct Case {
+    TProtocolKind Kind;
+    std::vector<TTexts> Columns; // times, values, notes
+    std::vector<std::string> Lines;
+    std::string NoValue;
+  } cases[] = {
+      {TProtocolKind::Visual,
+       {{"20:15", "20:30", "", "", "", "21:00", "21:10"},
+        {"a2v3b", "", "a1v1b", "", "", "a2v3b", "a2q"},
+        {"", "mraky", "", "jen pozn\u00e1mka", "", "", ""}},
+       {"<data CAS_UT=\"20:15\" ODHAD=\"a2v3b\" ODH_ST=\"2.0\"/>\r\n"
+        "<data CAS_UT=\"20:30\" ODHAD=\"\" ODH_ST=\"\" POZNAMKA=\"mraky\"/>\r\n"
+        "<data CAS_UT=\"\" ODHAD=\"a1v1b\" ODH_ST=\"\"/>\r\n"
+        "<data CAS_UT=\"\" ODHAD=\"\" ODH_ST=\"\" POZNAMKA=\"jen pozn\xE1mka\"/>\r\n"
+        "<data CAS_UT=\"21:00\" ODHAD=\"a2v3b\" ODH_ST=\"2.0\"/>\r\n"
+        "<data CAS_UT=\"21:10\" ODHAD=\"a2q\" ODH_ST=\"\"/>\r\n",
+        "<srov_hv OZNACENI=\"a\" ODH_ST=\"0.0\"/>\r\n"
+        "<srov_hv OZNACENI=\"b\" ODH_ST=\"5.0\"/>\r\n"
+        "<srov_hv OZNACENI=\"\" ODH_ST=\"\" POZNAMKA=\"mlha u c\"/>\r\n"},
+       "Chybí odhad; řádek se do grafu ani do výpočtů nezapočítá"},
+      {TProtocolKind::CCD,
+       {{"2453444,40", "2453444,41", "", "", "", "2453444,42"},
+        {"0,50", "", "0,52", "", "", "0,54"},
+        {"", "bez hodnoty", "", "jen pozn\u00e1mka", "", ""}},
+       {"<data JD=\"2453444.40\" DMAG=\"0.50\" FAZE=\"\"/>\r\n"
+        "<data JD=\"2453444.41\" DMAG=\"\" FAZE=\"\" POZNAMKA=\"bez hodnoty\"/>\r\n"
+        "<data JD=\"\" DMAG=\"0.52\" FAZE=\"\"/>\r\n"
+        "<data JD=\"\" DMAG=\"\" FAZE=\"\" POZNAMKA=\"jen pozn\xE1mka\"/>\r\n"
+        "<data JD=\"2453444.42\" DMAG=\"0.54\" FAZE=\"\"/>\r\n"},
+       "Chybí hodnota; řádek se do grafu ani do výpočtů nezapočítá"},
+  };
+  for (const auto &c : cases) {
+    const bool visual = c.Kind == TProtocolKind::Visual;
+    TFormFixture f(c.Kind);
+    for (int col : {1, 2, 4})
+      f.SetColumn(col, c.Columns[static_cast<size_t>(col == 4 ? 2 : col - 1)]);
+    f.Formular().RecalculateAll();
+    if (visual)
+      f.Form.Comps.SetCell(2, 4, "mlha u c");
+    f.Form.UpdateView();
+    TTempDir dir;
+    const std::string bytes = SaveToBytes(f.Form);
+    for (const std::string &lines : c.Lines)
+      EXPECT_NE(bytes.find(lines), std::string::npos) << bytes;
+
+    TFormFixture g(c.Kind);
+    g.Form.LoadProject(dir.Put("p.xml", bytes));
+    g.Form.UpdateView();
+    // The empty row in the middle is gone; everything else is back in order.
+    std::vector<TTexts> rows = Rows(f.Form.Grid);
+    rows.erase(rows.begin() + 4);
+    EXPECT_EQ(Rows(g.Form.Grid), rows);
+    EXPECT_EQ(SaveToBytes(g.Form), bytes);
+
+    // Only the two complete rows are points of the chart and the assistant;
+    // the window marks what each incomplete row lacks.
+    EXPECT_EQ(CollectPoints(g.Form).size(), 2u);
+    // The count of estimates takes rows with both cells written ("a2q"
+    // among them, however unreadable).
+    EXPECT_EQ(g.Form.Pocet.Text(), visual ? "3" : "2");
+    const TStringGrid &grid = g.Form.Grid;
+    EXPECT_EQ(grid.CellProblem(1, 1), "");
+    EXPECT_EQ(grid.CellProblem(2, 2), c.NoValue);
+    EXPECT_EQ(grid.CellProblem(1, 3), noTime);
+    EXPECT_EQ(grid.CellProblem(1, 4), noTime);
+    EXPECT_EQ(grid.CellProblem(2, 4), c.NoValue);
+    EXPECT_EQ(grid.CellProblem(1, grid.RowCount() - 1), "");
+    if (visual) {
+      EXPECT_EQ(Rows(g.Form.Comps, 0),
+                (std::vector<TTexts>{{"a", "0,0", ""}, {"b", "5,0", ""}, {"", "", "mlha u c"}}));
+      EXPECT_EQ(g.Form.Comps.CellProblem(0, 3), "Poznámka bez hvězdy na stupnici; hvězdu určují odhady");
+      EXPECT_EQ(g.Form.Comps.CellProblem(0, 1), "");
+    }
+  }
 }
 
 TEST(ProjectFile, AFileThatCannotBeReadLeavesTheOpenProtocolAsItWas) {

@@ -47,8 +47,10 @@ TEST(TypVis, RecalculateAllNormalisesTimesWithTheHourCarriedDown) {
       {{"21.52", "21,52", " 21:50 ", "21 : 55"}, {"21:52", "21:52", "21:50", "21:55"}},
       // Leading colon or blank: minutes only.
       {{"21:50", ":07", " 5"}, {"21:50", "22:07", "23:05"}},
-      // An empty time stays empty but counts as minute 0 of the carried hour.
-      {{"21:50", "", "55"}, {"21:50", "", "22:55"}},
+      // A row without a time stays so and carries nothing: the minutes
+      // below take their hour from 21:50.
+      {{"21:50", "", "55"}, {"21:50", "", "21:55"}},
+      {{"21:50", " ", "55"}, {"21:50", " ", "21:55"}},
       // What cannot be read stays as typed and carries nothing: the next
       // minutes take their hour from 21:50.
       {{"21:50", "ř5", "日", "2l:30", "??", "55"}, {"21:50", "ř5", "日", "2l:30", "??", "21:55"}},
@@ -100,12 +102,11 @@ TEST(TypVis, GetTimePutsMorningHoursOnTheDayAfterTheEvening) {
     const char *Cell;
     double Expected;
   } cases[] = {
-      {"21:52", 2453444.411111}, {"01:30", 2453444.5625},
-      {"12:00", 2453444.0},      {"11:59", 2453444.999306},
-      {"23:59", 2453444.499306}, {"21 52", 2453444.411111},
-      {"", 2453444.5},           {"2152", 2453444.5 + 21 / 1440.}, // read as minutes before normalising
-      {":07", 2453444.504861},   {"30:99", 2453444.499306},
-      {"21.52", 2453444.411111}, {" 21:52 ", 2453444.411111},
+      {"21:52", 2453444.411111},        {"01:30", 2453444.5625},   {"12:00", 2453444.0},
+      {"11:59", 2453444.999306},        {"23:59", 2453444.499306}, {"21 52", 2453444.411111},
+      {"2152", 2453444.5 + 21 / 1440.}, // read as minutes before normalising
+      {":07", 2453444.504861},          {"30:99", 2453444.499306}, {"21.52", 2453444.411111},
+      {" 21:52 ", 2453444.411111},
   };
   for (const auto &c : cases) {
     TVisFixture f;
@@ -114,22 +115,45 @@ TEST(TypVis, GetTimePutsMorningHoursOnTheDayAfterTheEvening) {
     EXPECT_TRUE(f.Vis().GetTime(1, jd)) << c.Cell;
     EXPECT_NEAR(jd, c.Expected, 1e-6) << c.Cell;
   }
+  // A row without a time has none, rather than midnight.
+  for (const char *cell : {"", "  "}) {
+    TVisFixture f;
+    f.SetColumn(1, {cell});
+    double jd = 0;
+    EXPECT_FALSE(f.Vis().GetTime(1, jd)) << '"' << cell << '"';
+  }
 }
 
 TEST(TypVis, UnreadableCellsAreMarkedAndNotPlotted) {
   TVisFixture f;
-  f.Recalculate({"21:50", "2l:30", "22:10", ""}, {"a2v3b", "a2v3b", "??", "b1v2c"});
+  // Estimates without the variable say nothing of its brightness: "a2q"
+  // once read as 0.0, the brightest point of the night, and "a3b" took part
+  // in the scale.
+  f.Recalculate({"21:50", "2l:30", "22:10", "", "22:20", "22:30", "22:40"},
+                {"a2v3b", "a2v3b", "??", "b1v2c", "a2q", "b", "a3b"});
+  const std::string noTime = "Chybí čas; řádek se do grafu ani do výpočtů nezapočítá";
   const struct {
     int Col, Row;
-    const char *Problem;
-  } cells[] = {{1, 1, ""}, {2, 1, ""}, {1, 2, "Nečitelný čas"},
-               {2, 2, ""}, {1, 3, ""}, {2, 3, "Nečitelný odhad"},
-               {1, 4, ""}, {2, 4, ""}};
+    std::string Problem;
+  } cells[] = {{1, 1, ""},
+               {2, 1, ""},
+               {1, 2, "Nečitelný čas"},
+               {2, 2, ""},
+               {1, 3, ""},
+               {2, 3, "Nečitelný odhad"},
+               {1, 4, noTime},
+               {2, 4, ""},
+               {2, 5, "Nečitelný odhad"},
+               {2, 6, "Nečitelný odhad"},
+               {2, 7, "Nečitelný odhad"},
+               {1, 8, ""},
+               {2, 8, ""}};
   for (const auto &c : cells)
     EXPECT_EQ(f.Form.Grid.CellProblem(c.Col, c.Row), c.Problem) << c.Col << "," << c.Row;
   double jd = 0;
   EXPECT_FALSE(f.Vis().GetTime(2, jd));
-  EXPECT_EQ(f.Column(3)[2], "");
+  EXPECT_EQ(f.Column(3), (std::vector<std::string>{"2,0", "2,0", "", "", "", "", "", ""}));
+  EXPECT_EQ(f.Scale(), (std::vector<std::string>{"a=0,0", "b=5,0"}));
   // Only row 1 has both a readable time and a brightness.
   int plotted = 0;
   for (int row = 1; row < f.Form.Grid.RowCount(); ++row) {

@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr TTimeCellForm None = TTimeCellForm::Missing;
 constexpr TTimeCellForm Minutes = TTimeCellForm::MinutesOnly;
 constexpr TTimeCellForm Full = TTimeCellForm::HourAndMinute;
 constexpr TTimeCellForm Bad = TTimeCellForm::Unreadable;
@@ -16,7 +17,7 @@ TEST(VisualCells, TimeCellsReadTheObserversForms) {
     TTimeCellForm Form;
     int Hour, Minute;
   } cases[] = {
-      {"", Minutes, 0, 0},
+      {"", None, 0, 0},
       {"55", Minutes, 0, 55},
       {"5", Minutes, 0, 5},
       {":07", Minutes, 0, 7},
@@ -58,16 +59,19 @@ TEST(VisualCells, TimeCellsReadTheObserversForms) {
   }
 }
 
+// Without the variable "v" an estimate says nothing of it ("a3b", "b",
+// "a2q").
 TEST(VisualCells, EstimatesNeedStarsAroundTheVariable) {
   struct Case {
     const char *Text;
     bool Readable;
   } cases[] = {
       {"a2v3b", true}, {"a 2 v 3 b:", true}, {"a12v345c", true}, {"<b", true},    {">a", true},
-      {"v2b", true},   {"a3v", true},        {"a=v", true},      {"va", true},    {"a3b", true},
-      {"a", true},     {"A4vB", true},       {"a-2v3b", true},   {"", false},     {"?", false},
+      {"v2b", true},   {"a3v", true},        {"a=v", true},      {"va", true},    {"a3b", false},
+      {"a", false},    {"A4vB", true},       {"a-2v3b", true},   {"", false},     {"?", false},
       {"?:", false},   {"v", false},         {"<", false},       {"<ab", false},  {"2l:30", false},
       {"abc", false},  {"a2vv3b", false},    {"a2v3", false},    {"2v3b", false}, {"<5", false},
+      {"b", false},    {"a2q", false},       {"a2q:", false},    {"A3B", false},
   };
   for (const auto &c : cases)
     EXPECT_EQ(EstimateReadable(c.Text), c.Readable) << '"' << c.Text << '"';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,18 @@ TCoordinateReading ParseRightAscension(std::string_view text);
 // An optional sign, then "dd", "ddmm" or "ddmmss" by position; a
 // declination without a sign is north.
 TCoordinateReading ParseDeclination(std::string_view text);
+
+// "hhmmss.s" and "+ddmmss" from hours and degrees, as the catalogue writes
+// a star's position (tenths of a second of time, whole arc seconds).
+std::string CatalogueRA(double hours);
+std::string CatalogueDEC(double degrees);
+
+// What a project file stores of a right ascension or declination typed in
+// any form the readers above accept: the positional form, which older
+// readers take character by character ("15:30:15.2" gives "153015.2",
+// "+45 20 03" gives "+452003", "45 20 03" too). Digits typed in the
+// positional or a separated form are kept as typed; decimal hours or
+// degrees, and forms without seconds, are converted as the catalogue
+// writes positions. Decimal point. Nothing when the text cannot be read.
+std::optional<std::string> RightAscensionFileForm(std::string_view text);
+std::optional<std::string> DeclinationFileForm(std::string_view text);

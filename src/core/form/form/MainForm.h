@@ -134,6 +134,11 @@ public:
   // A change of RA, DEC, Min or PER: the fields' problems are checked, and
   // the phases and the closing page follow at once.
   void CatalogFieldChange();
+  // The edit of RA or DEC is finished: a value typed in another form the
+  // readers accept ("15:30:15.2", "+45 20 03") is shown, and so saved, in
+  // the positional form of the files ("153015,2", "+452003"). A text that
+  // cannot be read stays as typed, marked.
+  void CoordinateAccepted(TEdit &field);
 
   // --- minimum assistant on the chart page
   // Tool button "Navrhnout minimum": all methods, shown as a proposal.

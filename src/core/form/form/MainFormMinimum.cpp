@@ -10,6 +10,7 @@
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
+#include <optional>
 #include <string>
 
 void TMainForm::CatalogFieldChange() {
@@ -21,6 +22,18 @@ void TMainForm::CatalogFieldChange() {
   if (Formular && Formular->Kind() == TProtocolKind::CCD)
     Formular->RecalculateAll();
   ContChange();
+}
+
+void TMainForm::CoordinateAccepted(TEdit &field) {
+  if (Updating || (&field != &RA && &field != &DEC))
+    return;
+  const std::optional<std::string> form =
+      &field == &RA ? RightAscensionFileForm(field.Text()) : DeclinationFileForm(field.Text());
+  // Already in the positional form, with either decimal separator: as typed.
+  if (!form || ToPointDecimal(field.Text()) == *form)
+    return;
+  // Through the change handler, as typing: one step with the typing before.
+  field.SetText(ToLocalDecimal(*form));
 }
 
 void TMainForm::ToolButton10Click() {

@@ -120,21 +120,6 @@ std::string MethodLabel(const std::string &method) {
   return method;
 }
 
-// "hhmmss.s" and "+ddmmss" as the catalogue writes a star's position.
-std::string CatalogueRA(double hours) {
-  const long long tenths = std::llround(hours * 36000.0) % (24LL * 36000);
-  const long long h = tenths / 36000;
-  const long long m = tenths / 600 % 60;
-  const long long s = tenths % 600;
-  return FormatIntPadded(h, 2) + FormatIntPadded(m, 2) + FormatIntPadded(s / 10, 2) + "." + FormatInt(s % 10);
-}
-
-std::string CatalogueDEC(double degrees) {
-  const long long seconds = std::llround(std::fabs(degrees) * 3600.0);
-  return std::string(degrees < 0 ? "-" : "+") + FormatIntPadded(seconds / 3600, 2) +
-         FormatIntPadded(seconds / 60 % 60, 2) + FormatIntPadded(seconds % 60, 2);
-}
-
 // The UTC moment whose BJD (TDB) is bjd, found by correcting a guess
 // until it agrees (the relation is nearly a shift of a minute or so).
 std::optional<double> UtcOfBarycentric(double bjd, double ra, double dec) {

@@ -1,5 +1,6 @@
 #include "io/ProtocolFile.h"
 
+#include "astro/Coordinates.h"
 #include "astro/juldat.h"
 #include "io/XMLStream.h"
 #include "util/DateTime.h"
@@ -89,11 +90,26 @@ std::string EpochAttr(double epoch) {
   return PointFloat(epoch, epoch == std::floor(epoch) ? 0 : 1);
 }
 
+// RA and DEC as older readers take them, by position ("153015.2",
+// "+452003"), also when typed in another form this program reads; a text
+// that cannot be read is written as it stands.
+std::string RAAttr(const std::string &ra) {
+  return RightAscensionFileForm(ra).value_or(ToPointDecimal(ra));
+}
+
+std::string DECAttr(const std::string &dec) {
+  return DeclinationFileForm(dec).value_or(ToPointDecimal(dec));
+}
+
+bool HoldsText(const TObservationRow &row) {
+  return !row.Time.empty() || !row.Value.empty() || !row.Derived.empty() || !row.Note.empty();
+}
+
 // Whether a visual protocol holds any catalogue value of its star. Without
 // one its file stays exactly as files were before visual protocols had them.
 bool HasCatalogueValues(const TProtocol &p) {
-  const std::string ra = ToPointDecimal(p.RA);
-  const std::string dec = ToPointDecimal(p.DEC);
+  const std::string ra = RAAttr(p.RA);
+  const std::string dec = DECAttr(p.DEC);
   return !(ra.empty() || ra == "000000.0") || !(dec.empty() || dec == "+000000") || !p.Min.empty() ||
          !p.PER.empty();
 }
@@ -141,8 +157,8 @@ void WriteVisual(std::string &out, const TProtocol &p) {
   if (HasCatalogueValues(p)) {
     // The star's catalogue values ride on the element of its name.
     WriteStartTag(out, "HVEZDA");
-    WriteAttr(out, "RA", ToPointDecimal(p.RA));
-    WriteAttr(out, "DEC", ToPointDecimal(p.DEC));
+    WriteAttr(out, "RA", RAAttr(p.RA));
+    WriteAttr(out, "DEC", DECAttr(p.DEC));
     WriteAttr(out, "M0", ToPointDecimal(p.Min));
     WriteAttr(out, "PER", ToPointDecimal(p.PER));
     CloseTextElement(out, "HVEZDA", p.Hvezda);
@@ -157,10 +173,11 @@ void WriteVisual(std::string &out, const TProtocol &p) {
   WriteDatumElement(out, p.Datum);
   WriteTextElement(out, "PODMINKY", p.Podminky);
 
-  // Only rows with both a time and an estimate; the rows are numbered
-  // afresh when the file is read.
+  // Every row that holds any text, also one without a time or an estimate
+  // (the program leaves such a row out of its computations); empty rows are
+  // left out and the rows numbered afresh when the file is read.
   for (const TObservationRow &row : p.Rows) {
-    if (row.Time.empty() || row.Value.empty())
+    if (!HoldsText(row))
       continue;
     WriteStartTag(out, "DATA");
     WriteAttr(out, "CAS_UT", row.Time);
@@ -171,9 +188,10 @@ void WriteVisual(std::string &out, const TProtocol &p) {
     EndStartTag(out, true);
   }
   // The comparison scale is written for the reader of the file; the
-  // program rebuilds it from the estimates and takes only the notes back.
+  // program rebuilds it from the estimates and takes only the notes back,
+  // also a note whose star is not on the scale.
   for (const TComparisonRow &comp : p.Comps) {
-    if (comp.Letter.empty() || comp.Value.empty())
+    if (comp.Letter.empty() && comp.Value.empty() && comp.Note.empty())
       continue;
     WriteStartTag(out, "SROV_HV");
     WriteAttr(out, "OZNACENI", comp.Letter);
@@ -192,8 +210,8 @@ void WriteVisual(std::string &out, const TProtocol &p) {
 void WriteCCD(std::string &out, const TProtocol &p) {
   WriteStartTag(out, "HVEZDA");
   WriteAttr(out, "OZNACENI", p.Hvezda);
-  WriteAttr(out, "RA", ToPointDecimal(p.RA));
-  WriteAttr(out, "DEC", ToPointDecimal(p.DEC));
+  WriteAttr(out, "RA", RAAttr(p.RA));
+  WriteAttr(out, "DEC", DECAttr(p.DEC));
   WriteAttr(out, "M0", ToPointDecimal(p.Min));
   WriteAttr(out, "PER", ToPointDecimal(p.PER));
   EndStartTag(out, true);
@@ -207,7 +225,7 @@ void WriteCCD(std::string &out, const TProtocol &p) {
   WriteTextElement(out, "PODMINKY", p.Podminky);
 
   for (const TObservationRow &row : p.Rows) {
-    if (row.Time.empty() || row.Value.empty())
+    if (!HoldsText(row))
       continue;
     WriteStartTag(out, "DATA");
     WriteAttr(out, "JD", ToPointDecimal(row.Time));

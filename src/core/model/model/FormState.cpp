@@ -99,6 +99,13 @@ TFormState::TFormState(IUiPort &ui) : Ui(ui) {
   Grid.CellProblem = [this](int col, int row) {
     return Formular ? Formular->CellProblem(col, row) : std::string();
   };
+  Comps.CellProblem = [this](int col, int row) {
+    // A note stays in its row when the estimates no longer place a star
+    // there; it is kept, and marked.
+    if (col == 0 && Comps.Cell(0, row).empty() && !TrimView(Comps.Cell(2, row)).empty())
+      return std::string("Poznámka bez hvězdy na stupnici; hvězdu určují odhady");
+    return std::string();
+  };
 }
 
 TFormState::~TFormState() = default;
@@ -314,18 +321,41 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
       AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
     Formular->RecalculateAll();
 
-    // The comparison scale was rebuilt from the estimates; the notes go back
-    // to the stars they were written for.
-    if (p.Kind == TProtocolKind::Visual && !p.Comps.empty()) {
-      std::map<std::string, std::string> notes;
-      for (const TComparisonRow &comp : p.Comps)
-        if (!comp.Letter.empty())
-          notes.emplace(comp.Letter, comp.Note);
-      for (int row = 1; row < Comps.RowCount(); ++row) {
-        const auto found = notes.find(Comps.Cell(0, row));
-        Comps.SetCell(2, row, found == notes.end() ? std::string() : found->second);
-      }
+    if (p.Kind == TProtocolKind::Visual && !p.Comps.empty())
+      ApplyComparisonNotes(p.Comps);
+  }
+}
+
+void TFormState::ApplyComparisonNotes(const std::vector<TComparisonRow> &comps) {
+  // The comparison scale was rebuilt from the estimates; the notes go back
+  // to the stars they were written for.
+  std::map<std::string, size_t> first;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (!comps[i].Letter.empty())
+      first.emplace(comps[i].Letter, i);
+  std::vector<bool> placed(comps.size(), false);
+  for (int row = 1; row < Comps.RowCount(); ++row) {
+    const std::string &letter = Comps.Cell(0, row);
+    const auto found = letter.empty() ? first.end() : first.find(letter);
+    if (found == first.end() || placed[found->second]) {
+      Comps.SetCell(2, row, "");
+      continue;
     }
+    Comps.SetCell(2, row, comps[found->second].Note);
+    placed[found->second] = true;
+  }
+  // A note without a star on the scale (none named, or one the estimates no
+  // longer place) is kept in the free rows below the scale, in file order.
+  int row = 1;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (placed[i] || comps[i].Note.empty())
+      continue;
+    while (row < Comps.RowCount() && !(Comps.Cell(0, row).empty() && Comps.Cell(2, row).empty()))
+      ++row;
+    if (row >= Comps.RowCount())
+      Comps.SetRowCount(row + 1);
+    Comps.SetCell(2, row, comps[i].Note);
+    ++row;
   }
 }
 

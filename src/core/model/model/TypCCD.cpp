@@ -80,6 +80,8 @@ bool TFormularCCD::GetMagnitude(int row, double &value, TMagnitudeMark &mark) {
 }
 
 std::string TFormularCCD::CellProblem(int col, int row) {
+  if ((col == 1 || col == 2) && TrimView(Form.Grid.Cell(col, row)).empty())
+    return MissingCellProblem(row, col == 1 ? "čas" : "hodnota");
   if (Form.Grid.Cell(col, row).empty())
     return {};
   double value = 0.0;

@@ -48,6 +48,20 @@ void TFormular::AppendGridRow() {
     grid.SetCell(col, row, "");
 }
 
+bool TFormular::RowHoldsText(int row) const {
+  const TStringGrid &grid = Form.Grid;
+  for (const int col : {1, 2, 4})
+    if (!TrimView(grid.Cell(col, row)).empty())
+      return true;
+  return false;
+}
+
+std::string TFormular::MissingCellProblem(int row, const std::string &what) const {
+  if (!RowHoldsText(row))
+    return {};
+  return "Chybí " + what + "; řádek se do grafu ani do výpočtů nezapočítá";
+}
+
 void TFormular::GridCellSelected(int, int) {}
 
 void TFormular::CompsCellSelected(int, int) {}

@@ -56,6 +56,14 @@ public:
   int NextCompRow = 1;
 
 protected:
+  // Whether a row of Grid holds anything the observer typed (a time, an
+  // estimate or a note); the computed column does not count.
+  bool RowHoldsText(int row) const;
+  // Why an empty time or value cell is marked: the row holds other text,
+  // is kept in the file as it is, and left out of the chart and of every
+  // computation. Empty for a row with nothing in it. what names the cell
+  // ("čas", "odhad").
+  std::string MissingCellProblem(int row, const std::string &what) const;
   // The common part of Clear: fields reset for every kind.
   void ClearBase();
   // Shows the parts of the window that belong to a kind and hides the

@@ -50,6 +50,11 @@ std::string FormatTime(int hour, int minute) {
   return FormatIntPadded(hour, 2) + ":" + FormatIntPadded(minute, 2);
 }
 
+// A time the row states, in a form that can be read.
+bool HasTime(const TTimeCellText &cell) {
+  return cell.Form == TTimeCellForm::MinutesOnly || cell.Form == TTimeCellForm::HourAndMinute;
+}
+
 bool IsPresent(char letter) {
   return static_cast<unsigned char>(letter) > 32;
 }
@@ -152,16 +157,16 @@ bool TFormularVis::ReadTimeCell(int row, int &hour, int &minute) {
   if (row <= 0 || row >= grid.RowCount())
     return true;
   const TTimeCellText own = ReadTimeCellText(grid.Cell(1, row));
-  if (own.Form == TTimeCellForm::Unreadable)
+  if (!HasTime(own))
     return false;
   // Minutes alone take their hour from the nearest row above that states
-  // one; walk up to it, then carry down again. Rows that cannot be read are
-  // passed over. Done iteratively so that a long run of minutes-only rows
-  // cannot exhaust the stack.
+  // one; walk up to it, then carry down again. Rows without a time or with
+  // one that cannot be read are passed over. Done iteratively so that a
+  // long run of minutes-only rows cannot exhaust the stack.
   std::vector<TTimeCellText> cells{own};
   for (int above = row - 1; cells.back().Form != TTimeCellForm::HourAndMinute && above >= 1; --above) {
     const TTimeCellText cell = ReadTimeCellText(grid.Cell(1, above));
-    if (cell.Form != TTimeCellForm::Unreadable)
+    if (HasTime(cell))
       cells.push_back(cell);
   }
   int h = 0;
@@ -179,7 +184,7 @@ bool TFormularVis::ReadTimeCell(int row, int &hour, int &minute) {
 bool TFormularVis::GetTime(int row, double &jd) {
   bool readable = false;
   const std::string s = NormalisedTimeText(Form.Grid.Cell(1, row), readable);
-  if (!readable || ReadTimeCellText(Form.Grid.Cell(1, row)).Form == TTimeCellForm::Unreadable)
+  if (!readable || !HasTime(ReadTimeCellText(Form.Grid.Cell(1, row))))
     return false;
   // After RecalculateAll every readable cell holds "hh:mm"; a cell not yet
   // rewritten is read by the simpler rule of digits alone being minutes.
@@ -205,6 +210,8 @@ bool TFormularVis::GetTime(int row, double &jd) {
 
 std::string TFormularVis::CellProblem(int col, int row) {
   const std::string &text = Form.Grid.Cell(col, row);
+  if ((col == 1 || col == 2) && TrimView(text).empty())
+    return MissingCellProblem(row, col == 1 ? "čas" : "odhad");
   if (text.empty())
     return {};
   if (col == 1 && ReadTimeCellText(text).Form == TTimeCellForm::Unreadable)
@@ -295,24 +302,30 @@ void TFormularVis::RecalculateAll() {
   std::vector<int> pairIndex(128 * 128, -1);
   std::string firstLetters;
   std::string secondLetters;
+  // Rows with a time (readable or not) and a readable estimate take part in
+  // the scale and get a brightness; an incomplete row is kept as it is and
+  // plays no part.
+  const auto estimated = [&grid](int row) {
+    return ReadTimeCellText(grid.Cell(1, row)).Form != TTimeCellForm::Missing &&
+           EstimateReadable(grid.Cell(2, row));
+  };
   int aboveHour = 0;
   int aboveMinute = 0;
   bool hasAbove = false;
   for (int row = 1; row < grid.RowCount(); ++row) {
     // A time that cannot be read stays as typed, is marked in the table and
-    // carries nothing to the rows below it.
+    // carries nothing to the rows below it; neither does a row without one.
     const TTimeCellText cell = ReadTimeCellText(grid.Cell(1, row));
-    if (cell.Form != TTimeCellForm::Unreadable) {
+    if (HasTime(cell)) {
       int hour = 0;
       int minute = 0;
       ResolveTime(cell, hasAbove, aboveHour, aboveMinute, hour, minute);
       aboveHour = hour;
       aboveMinute = minute;
       hasAbove = true;
-      if (!grid.Cell(1, row).empty())
-        grid.SetCell(1, row, FormatTime(hour, minute));
+      grid.SetCell(1, row, FormatTime(hour, minute));
     }
-    if (grid.Cell(1, row).empty() || grid.Cell(2, row).empty() || !EstimateReadable(grid.Cell(2, row)))
+    if (!estimated(row))
       continue;
     const TEstimate e = ParseEstimate(grid.Cell(2, row));
     if (!IsPresent(e.CompA) || !IsPresent(e.CompB))
@@ -381,7 +394,7 @@ void TFormularVis::RecalculateAll() {
   // Second pass: every row's brightness in steps.
   for (int row = 1; row < grid.RowCount(); ++row) {
     // An estimate that cannot be read has no brightness to plot.
-    if (grid.Cell(1, row).empty() || grid.Cell(2, row).empty() || !EstimateReadable(grid.Cell(2, row))) {
+    if (!estimated(row)) {
       grid.SetCell(3, row, "");
       continue;
     }

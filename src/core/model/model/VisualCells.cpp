@@ -83,7 +83,7 @@ TTimeCellText ReadTimeCellText(std::string_view utf8) {
   };
   const size_t colon = s.find(':');
   if (s.empty()) {
-    cell.Form = TTimeCellForm::MinutesOnly;
+    cell.Form = TTimeCellForm::Missing;
   } else if (colon == 0) {
     cell.Form = TTimeCellForm::MinutesOnly;
     minuteAfter(0);
@@ -117,10 +117,11 @@ bool EstimateReadable(std::string_view text) {
     return false;
   if (t.front() == '<' || t.front() == '>')
     return t.size() == 2 && IsStarLetter(t[1]);
+  // Without the variable an estimate says nothing about it: "a3b" or "b"
+  // would otherwise read as the brightness of a star, and "a2q" as 0.
   const size_t pv = t.find('v');
   if (pv == std::string::npos)
-    return t.size() == 1 ? IsStarLetter(t[0])
-                         : StarThenSteps(t.substr(0, t.size() - 1)) && IsStarLetter(t.back());
+    return false;
   const std::string_view left = std::string_view(t).substr(0, pv);
   const std::string_view right = std::string_view(t).substr(pv + 1);
   if (left.empty() && right.empty())

@@ -9,7 +9,10 @@
 // read.
 
 enum class TTimeCellForm {
-  // Minutes alone (also the empty cell): the hour comes from the rows above.
+  // Nothing but blanks: the row has no time, and carries none to the rows
+  // below it.
+  Missing,
+  // Minutes alone: the hour comes from the rows above.
   MinutesOnly,
   HourAndMinute,
   // Letters, a missing minute, a number that overflows: nothing is read.
@@ -39,7 +42,7 @@ std::string NormalisedTimeText(std::string_view utf8, bool &readable);
 
 // Whether an estimate names its comparison stars in the step notation: the
 // variable "v" with a lettered star on one or both sides and whole steps
-// between ("a2v3b", "a3v", "v2b", "a=v", "a 2 v 3 b:"), "<b" or ">a", a
-// star alone ("a") or two stars with steps but no variable ("a3b"). Digits
-// in place of a star ("2l:30") or a text with no star at all ("??") are not.
+// between ("a2v3b", "a3v", "v2b", "a=v", "a 2 v 3 b:"), or a limit "<b" or
+// ">a". A text without the variable ("a", "a3b", "a2q"), digits in place of
+// a star ("2l:30") or a text with no star at all ("??") are not.
 bool EstimateReadable(std::string_view text);
