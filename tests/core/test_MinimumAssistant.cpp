@@ -265,9 +265,9 @@ TEST(MinimumAssistant, RefusesDataThatCannotGiveAMinimum) {
        }(),
        MinimumTooFewPoints},
       {"the descending branch to just past the bottom", curve(40, -0.06, 0.005, gaussian),
-       MinimumMissingBranch},
+       MinimumMissingAscending},
       {"the ascending branch from just before the bottom", curve(40, -0.005, 0.06, gaussian),
-       MinimumMissingBranch},
+       MinimumMissingDescending},
       {"a flat curve", curve(40, -0.06, 0.06, [](double) { return 0.0; }), MinimumNoDip},
       {"a steady fading", curve(40, -0.06, 0.06, [](double x) { return 5 * x; }), MinimumNoDip},
       {"a fading that speeds up", curve(40, -0.06, 0.06, [](double x) { return 100 * x * x + 5 * x; }),
@@ -403,13 +403,14 @@ TEST(MinimumAssistant, HostileInputNeverBreaksIt) {
 TEST(MinimumAssistant, ResultCarriesTheTextsTheUserSees) {
   TDecimalSeparatorScope comma(',');
   TRandom random(11);
-  // Minimum at 2453444.452 = 14 March 2005, 22:50:52.8 UT.
+  // Minimum at 2453444.452 = 14 March 2005, 22:50:52.8 UT: the panel shows
+  // it to the nearest minute, not with the seconds cut off.
   const TScenario s{"", TProfile::V, 80, 0.7, 0.04, 0.005, -0.06, 0.06, true, 1, 1};
   const TMinimumAssistantResult result = FindMinimum(Night(s, random, 2453444.452));
   for (const TMinimumTiming *timing : {static_cast<const TMinimumTiming *>(&result.Mirror),
                                        static_cast<const TMinimumTiming *>(&result.KweeVanWoerden)}) {
     ASSERT_TRUE(timing->Ok()) << timing->Error;
-    EXPECT_EQ(timing->TimeText, "22:50");
+    EXPECT_EQ(timing->TimeText, "22:51");
     EXPECT_EQ(timing->JDText.substr(0, 12), "2453444,4520");
     EXPECT_EQ(timing->JDText.size(), 13u);
     // Sigma in minutes with one decimal: well under a minute here.
