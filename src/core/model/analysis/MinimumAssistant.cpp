@@ -324,6 +324,26 @@ struct TParabola {
   double Curvature() const { return C / (H * H); } // S = S_min + Curvature (x - vertex)^2
 };
 
+double Det3(const double a[3][3]) {
+  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// Solves the 3 x 3 system m c = r by Cramer's rule; false when singular.
+bool Solve3(const double m[3][3], const double r[3], double c[3]) {
+  const double det = Det3(m);
+  if (!(std::fabs(det) > 0))
+    return false;
+  for (int k = 0; k < 3; ++k) {
+    double mk[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        mk[i][j] = j == k ? r[i] : m[i][j];
+    c[k] = Det3(mk) / det;
+  }
+  return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+}
+
 // Solves the normal equations of a least-squares parabola in u; returns
 // false when they are singular.
 bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double> &v, double coef[3]) {
@@ -340,22 +360,7 @@ bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double
     r[2] += v[i] * u[i] * u[i];
   }
   const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
-  auto det3 = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  const double det = det3(m);
-  if (u.size() < 3 || !(std::fabs(det) > 0))
-    return false;
-  for (int k = 0; k < 3; ++k) {
-    double mk[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        mk[i][j] = j == k ? r[i] : m[i][j];
-    coef[k] = det3(mk) / det;
-  }
-  return std::isfinite(coef[0]) && std::isfinite(coef[1]) && std::isfinite(coef[2]);
+  return u.size() >= 3 && Solve3(m, r, coef);
 }
 
 template <class F> TParabola FitParabola(F &&f, double x0, double h) {
@@ -1587,21 +1592,10 @@ bool TrendDetermined(const TPrepared &p, double t) {
   if (outside < 8)
     return false;
   const double g[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
-  auto det3 = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  const double det = det3(g);
-  if (!(std::fabs(det) > 0))
-    return false;
   double coef[3];
-  for (int k = 0; k < 3; ++k) {
-    double gk[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        gk[i][j] = j == k ? r[i] : g[i][j];
-    coef[k] = det3(gk) / det;
-  }
+  if (!Solve3(g, r, coef))
+    return false;
+  const double det = Det3(g);
   double rss = 0;
   for (const size_t i : used) {
     const double u = (c.X[i] - t) / width;
