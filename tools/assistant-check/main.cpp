@@ -144,8 +144,10 @@ struct TStats {
   int Refused = 0;
   int Zero = 0;
   int Counted = 0; // nights where a refusal counts against the method
+  int Nights = 0;
 
   void Add(const TMinimumTiming &timing, double t0, bool counts) {
+    ++Nights;
     if (counts)
       ++Counted;
     if (!timing.Ok()) {
@@ -190,7 +192,10 @@ void Print(const TScenario &scenario, const char *method, const TStats &s, bool 
     deviations.push_back(std::fabs(e - Median(s.Errors)));
   const double robust = 1.4826 * Median(deviations);
   const double refusals = s.Counted ? static_cast<double>(s.Refused) / s.Counted : 0;
-  const double beyond = n ? static_cast<double>(s.Beyond3) / static_cast<double>(n) : 0;
+  // Of the nights offered; on nights with one branch, of all nights, as a
+  // refusal is the right answer there.
+  const double offered = scenario.OneBranch ? s.Nights : static_cast<double>(n);
+  const double beyond = offered > 0 ? static_cast<double>(s.Beyond3) / offered : 0;
   std::string verdict;
   if (judge) {
     // A night with one branch may be refused; what is offered must not

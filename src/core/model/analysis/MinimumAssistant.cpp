@@ -789,7 +789,10 @@ bool ScatterAgrees(double scatter, double noise, int used) {
 // Ends a timing: the floor of the uncertainty, the texts, and a refusal
 // when nothing finite came out.
 template <class T> void Finish(T &result, const TPrepared &p, double noise, double t, double sigma) {
-  if (!std::isfinite(sigma) || !std::isfinite(t)) {
+  // An uncertainty longer than the night itself says the curve holds no
+  // moment at all (a flat misfit on a few scattered estimates).
+  if (!std::isfinite(sigma) || !std::isfinite(t) ||
+      (!p.Curve.X.empty() && sigma > p.Curve.X.back() - p.Curve.X.front())) {
     result.Error = MinimumNoDip;
     return;
   }
