@@ -688,6 +688,12 @@ QGroupBox *MainWindow::BuildSuggestionPanel(QWidget *parent) {
   SuggestionEclipses = new QLabel(SuggestionW);
   SuggestionEclipses->setObjectName(QStringLiteral("SuggestionEclipses"));
   SuggestionEclipses->setWordWrap(true);
+  // Under the trend option: says when the night could not tell the trend
+  // from the star's own light.
+  SuggestionTrendNote = new QLabel(SuggestionW);
+  SuggestionTrendNote->setObjectName(QStringLiteral("SuggestionTrendNote"));
+  SuggestionTrendNote->setWordWrap(true);
+  SuggestionTrendNote->setVisible(false);
   auto *close = new QPushButton(QStringLiteral("Zavřít"), SuggestionW);
   close->setObjectName(QStringLiteral("SuggestionClose"));
   close->setToolTip(QStringLiteral("Skrýt návrh minima; okamžik minima se nezmění"));
@@ -699,6 +705,7 @@ QGroupBox *MainWindow::BuildSuggestionPanel(QWidget *parent) {
   layout->addWidget(SuggestionPoints);
   layout->addWidget(SuggestionEclipses);
   layout->addWidget(SuggestionTrend);
+  layout->addWidget(SuggestionTrendNote);
   layout->addWidget(SuggestionReason);
   layout->addWidget(MirrorW.Frame);
   layout->addWidget(KweeVanWoerdenW.Frame);
@@ -1087,6 +1094,8 @@ void MainWindow::SyncSuggestion() {
     SuggestionReason->setVisible(!s.Result.Reason.empty());
     SuggestionEclipses->setText(ToQ(s.Result.EclipseNote));
     SuggestionEclipses->setVisible(!s.Result.EclipseNote.empty());
+    SuggestionTrendNote->setText(ToQ(s.Result.TrendNote));
+    SuggestionTrendNote->setVisible(!s.Result.TrendNote.empty());
   }
   {
     const QSignalBlocker quiet(SuggestionTrend);

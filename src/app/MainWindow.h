@@ -169,6 +169,7 @@ private:
   QCheckBox *SuggestionTrend = nullptr;
   QLabel *SuggestionReason = nullptr;
   QLabel *SuggestionEclipses = nullptr;
+  QLabel *SuggestionTrendNote = nullptr;
   std::uint64_t SuggestionRevision = ~std::uint64_t{0};
   // What the chart last showed: a different protocol, table, minimum or
   // night repaints it, whatever command changed them.

@@ -79,6 +79,8 @@ private slots:
     QVERIFY(app.Window->findChild<QLabel *>(QStringLiteral("SuggestionReason"))->isVisible());
     QVERIFY(Text(app, "SuggestionReason").startsWith(QStringLiteral("Doporučeno: ")));
     QVERIFY(app.Window->findChild<QLabel *>(QStringLiteral("SuggestionEclipses"))->isHidden());
+    auto *trendNote = app.Window->findChild<QLabel *>(QStringLiteral("SuggestionTrendNote"));
+    QVERIFY(trendNote && trendNote->isHidden());
     for (const char *method : {"Mirror", "KweeVanWoerden", "ModelFit"}) {
       const QString m = QLatin1String(method);
       // The eclipse is at 23:21 UT.
@@ -110,6 +112,11 @@ private slots:
     QVERIFY(app.Form->Suggestion.Revision > revision);
     QVERIFY(panel->isVisible());
     QVERIFY(!app.Form->Modified);
+    // Whether the night told the trend apart from the star's light is said
+    // under the option, and only then.
+    QCOMPARE(trendNote->isVisible(), app.Form->Suggestion.Result.TrendUndetermined);
+    if (trendNote->isVisible())
+      QCOMPARE(trendNote->text(), QString::fromUtf8(MinimumTrendUndetermined));
 
     const QString shown = app.Window->findChild<QLineEdit *>(QStringLiteral("MinJDGeo"))->text();
     const double moment = app.Form->Suggestion.Result.KweeVanWoerden.T;

@@ -30,7 +30,9 @@ struct TRandom {
   std::mt19937_64 Engine;
 };
 
-enum class TProfile { Gaussian, V };
+// A W UMa star varies all the time: two troughs a period apart (Width is
+// the period, Depth the flux lost at the deeper one) and no flat stretch.
+enum class TProfile { Gaussian, V, WUMa };
 
 // A synthetic night: an eclipse of the given shape at T0 on a baseline of
 // 10 mag, sampled over [From, To] days around T0, with Gaussian noise.
@@ -49,6 +51,11 @@ struct TScenario {
 };
 
 double Brightness(const TScenario &s, double x) {
+  if (s.Profile == TProfile::WUMa) {
+    const double phase = 2 * std::numbers::pi * x / s.Width;
+    return -2.5 * std::log10(1 - 0.85 * s.Depth * (1 + std::cos(2 * phase)) / 2 -
+                             0.15 * s.Depth * (1 + std::cos(phase)) / 2);
+  }
   if (s.Profile == TProfile::Gaussian)
     return s.Depth * std::exp(-x * x / (2 * s.Width * s.Width));
   const double a = std::fabs(x) / s.Width;
@@ -118,7 +125,24 @@ struct TMethodStats {
     return static_cast<double>(Within2Sigma) / static_cast<double>(Errors.size());
   }
   double SigmaOverScatter() const { return Median(Sigmas) / StandardDeviation(Errors); }
+  double Bias() const {
+    double mean = 0;
+    for (double e : Errors)
+      mean += e;
+    return mean / static_cast<double>(Errors.size());
+  }
 };
+
+// Adds to the points noise that wanders with the given correlation time
+// (days), of the given amplitude, as slow changes of the sky do.
+void AddRedNoise(std::vector<TLightPoint> &points, double amplitude, double time, TRandom &random) {
+  double red = amplitude * random.Normal();
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double rho = i > 0 ? std::exp(-(points[i].T - points[i - 1].T) / time) : 0;
+    red = rho * red + std::sqrt(1 - rho * rho) * amplitude * random.Normal();
+    points[i].M += red;
+  }
+}
 
 } // namespace
 
@@ -265,9 +289,9 @@ TEST(MinimumAssistant, RefusesDataThatCannotGiveAMinimum) {
        }(),
        MinimumTooFewPoints},
       {"the descending branch to just past the bottom", curve(40, -0.06, 0.005, gaussian),
-       MinimumMissingBranch},
+       MinimumMissingAscending},
       {"the ascending branch from just before the bottom", curve(40, -0.005, 0.06, gaussian),
-       MinimumMissingBranch},
+       MinimumMissingDescending},
       {"a flat curve", curve(40, -0.06, 0.06, [](double) { return 0.0; }), MinimumNoDip},
       {"a steady fading", curve(40, -0.06, 0.06, [](double x) { return 5 * x; }), MinimumNoDip},
       {"a fading that speeds up", curve(40, -0.06, 0.06, [](double x) { return 100 * x * x + 5 * x; }),
@@ -325,6 +349,131 @@ TEST(MinimumAssistant, CorrelatedNoiseWidensTheUncertainty) {
     } else {
       EXPECT_LT(result.ModelFit.RedNoise, 1.3);
     }
+  }
+}
+
+// White and correlated noise of equal size, correlated over 10 and 20
+// minutes: the recommended uncertainty still matches the real scatter of
+// the moments and holds the truth within two of it on most nights.
+TEST(MinimumAssistant, RecommendedUncertaintyHoldsUnderCorrelatedNoise) {
+  const TScenario s{"", TProfile::V, 240, 0.8, 0.06, 0.005, -0.12, 0.12, true, 1, 1};
+  constexpr int Nights = 150;
+  for (const double minutes : {10.0, 20.0}) {
+    TRandom random(static_cast<std::uint64_t>(minutes) + 40);
+    TMethodStats recommended;
+    for (int night = 0; night < Nights; ++night) {
+      const double t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
+      std::vector<TLightPoint> points = Night(s, random, t0);
+      AddRedNoise(points, 0.005, minutes / 1440, random);
+      const TMinimumAssistantResult result = FindMinimum(points);
+      ASSERT_TRUE(result.Recommended) << minutes << ", night " << night;
+      const TMinimumTiming &timing = result.Timing(*result.Recommended);
+      recommended.Add(timing.T - t0, timing.Sigma);
+    }
+    EXPECT_GT(recommended.SigmaOverScatter(), 0.67) << minutes;
+    EXPECT_LT(recommended.SigmaOverScatter(), 1.5) << minutes;
+    EXPECT_GE(recommended.FractionWithin(), minutes < 15 ? 0.88 : 0.85) << minutes;
+  }
+}
+
+// A night that ended before the minimum, at it, or began after it: a
+// method refuses and names the branch that is missing, or what it offers
+// holds the truth within three of its uncertainties.
+TEST(MinimumAssistant, ANightWithOneBranchIsRefusedOrTimedWithinItsUncertainty) {
+  struct TCase {
+    const char *Name;
+    TScenario Night;
+    const char *Missing;
+  } cases[] = {
+      {"ends 19 minutes before the minimum",
+       {"", TProfile::V, 150, 0.8, 0.06, 0.01, -0.12, -19.0 / 1440, true, 1, 1}, MinimumMissingAscending},
+      {"ends at the minimum", {"", TProfile::V, 170, 0.8, 0.06, 0.01, -0.12, 0, true, 1, 1}, MinimumMissingAscending},
+      {"begins 10 minutes after the minimum",
+       {"", TProfile::V, 160, 0.8, 0.06, 0.01, 10.0 / 1440, 0.12, true, 1, 1}, MinimumMissingDescending},
+  };
+  constexpr int Nights = 40;
+  for (const TCase &c : cases) {
+    TRandom random(77);
+    int offered = 0;
+    int beyond = 0;
+    for (int night = 0; night < Nights; ++night) {
+      const double t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
+      const TMinimumAssistantResult result = FindMinimum(Night(c.Night, random, t0));
+      for (const TMinimumMethod method : AllMinimumMethods) {
+        const TMinimumTiming &timing = result.Timing(method);
+        if (!timing.Ok()) {
+          EXPECT_TRUE(timing.Error == c.Missing || timing.Error == MinimumNoDip) << c.Name << ": " << timing.Error;
+          continue;
+        }
+        ++offered;
+        beyond += std::fabs(timing.T - t0) > 3 * timing.Sigma ? 1 : 0;
+      }
+    }
+    EXPECT_LE(beyond, std::max(1, offered / 20)) << c.Name << ", " << offered << " offered";
+  }
+  // The refusal says which branch is missing.
+  EXPECT_NE(std::string(MinimumMissingAscending).find("chybí vzestupná větev"), std::string::npos);
+  EXPECT_NE(std::string(MinimumMissingDescending).find("chybí sestupná větev"), std::string::npos);
+}
+
+// A trend fitted on a star that varies all the time (W UMa) cannot be told
+// from the star's own curve: the result says so and the uncertainties take
+// in how the trend moved the moments. On an eclipse with a flat level
+// outside, the trend is told apart and nothing is said. Wide windows on the
+// W UMa curve keep honest uncertainties.
+TEST(MinimumAssistant, ATrendOnAStarThatVariesAllTheTimeIsSaidAndCovered) {
+  struct TCase {
+    const char *Name;
+    TScenario Night;
+    double Trend; // mag per day added
+    bool UseTrend;
+    bool Undetermined;
+  } cases[] = {
+      {"W UMa, +-0.1 d", {"", TProfile::WUMa, 288, 0.25, 0.35, 0.005, -0.1, 0.1, true, 1, 1}, 0, false, false},
+      {"W UMa, 0.02 d off centre, trend",
+       {"", TProfile::WUMa, 288, 0.25, 0.35, 0.005, -0.08, 0.12, true, 1, 1}, 0, true, true},
+      {"W UMa, 0.02 d off centre, a real trend",
+       {"", TProfile::WUMa, 288, 0.25, 0.35, 0.005, -0.08, 0.12, true, 1, 1}, 0.12, true, true},
+      {"flat level outside, a real trend",
+       {"", TProfile::V, 288, 0.8, 0.05, 0.005, -0.15, 0.15, true, 1, 1}, 0.12, true, false},
+  };
+  constexpr int Nights = 60;
+  for (const TCase &c : cases) {
+    TRandom random(31);
+    TMinimumAssistantOptions options;
+    options.Trend = c.UseTrend;
+    TMethodStats stats[3];
+    TMethodStats recommended;
+    int undetermined = 0;
+    for (int night = 0; night < Nights; ++night) {
+      const double t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
+      std::vector<TLightPoint> points = Night(c.Night, random, t0);
+      for (TLightPoint &p : points)
+        p.M += c.Trend * (p.T - t0);
+      const TMinimumAssistantResult result = FindMinimum(points, options);
+      undetermined += result.TrendUndetermined ? 1 : 0;
+      EXPECT_EQ(result.TrendNote, result.TrendUndetermined ? MinimumTrendUndetermined : "") << c.Name;
+      for (int m = 0; m < 3; ++m) {
+        const TMinimumTiming &timing = result.Timing(AllMinimumMethods[m]);
+        ASSERT_TRUE(timing.Ok()) << c.Name << ", " << MethodKey(AllMinimumMethods[m]) << ": " << timing.Error;
+        stats[m].Add(timing.T - t0, timing.Sigma);
+      }
+      ASSERT_TRUE(result.Recommended) << c.Name;
+      recommended.Add(result.Timing(*result.Recommended).T - t0, result.Timing(*result.Recommended).Sigma);
+    }
+    // Told by the noise of the points: a night may now and then go the
+    // other way.
+    if (c.Undetermined)
+      EXPECT_GE(undetermined, Nights * 9 / 10) << c.Name;
+    else
+      EXPECT_LE(undetermined, Nights / 10) << c.Name;
+    EXPECT_LE(std::fabs(recommended.Bias()), Median(recommended.Sigmas) / 3) << c.Name;
+    EXPECT_GT(recommended.SigmaOverScatter(), 0.67) << c.Name;
+    EXPECT_LT(recommended.SigmaOverScatter(), 1.5) << c.Name;
+    // A method the trend pulled aside says so in its uncertainty.
+    for (int m = 0; m < 3; ++m)
+      EXPECT_TRUE(std::fabs(stats[m].Bias()) <= Median(stats[m].Sigmas) / 3 || stats[m].FractionWithin() >= 0.9)
+          << c.Name << ", " << MethodKey(AllMinimumMethods[m]);
   }
 }
 
@@ -403,13 +552,14 @@ TEST(MinimumAssistant, HostileInputNeverBreaksIt) {
 TEST(MinimumAssistant, ResultCarriesTheTextsTheUserSees) {
   TDecimalSeparatorScope comma(',');
   TRandom random(11);
-  // Minimum at 2453444.452 = 14 March 2005, 22:50:52.8 UT.
+  // Minimum at 2453444.452 = 14 March 2005, 22:50:52.8 UT: the panel shows
+  // it to the nearest minute, not with the seconds cut off.
   const TScenario s{"", TProfile::V, 80, 0.7, 0.04, 0.005, -0.06, 0.06, true, 1, 1};
   const TMinimumAssistantResult result = FindMinimum(Night(s, random, 2453444.452));
   for (const TMinimumTiming *timing : {static_cast<const TMinimumTiming *>(&result.Mirror),
                                        static_cast<const TMinimumTiming *>(&result.KweeVanWoerden)}) {
     ASSERT_TRUE(timing->Ok()) << timing->Error;
-    EXPECT_EQ(timing->TimeText, "22:50");
+    EXPECT_EQ(timing->TimeText, "22:51");
     EXPECT_EQ(timing->JDText.substr(0, 12), "2453444,4520");
     EXPECT_EQ(timing->JDText.size(), 13u);
     // Sigma in minutes with one decimal: well under a minute here.

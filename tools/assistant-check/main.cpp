@@ -3,7 +3,9 @@
 // the fraction of nights whose true moment lies within 2 sigma, and the
 // refusals. The seed is fixed; the output is the same on every run.
 //
-// Usage: assistant-check [nights per scenario, default 300]
+// Usage: assistant-check [nights per scenario, default 300] [seed]
+//
+// A second seed checks that the figures were not tuned to one set of nights.
 
 #include "analysis/MinimumAssistant.h"
 
@@ -31,7 +33,9 @@ struct TRandom {
   std::mt19937_64 Engine;
 };
 
-enum class TShape { V, Flat };
+// A W UMa star varies all the time: its two minima are the troughs of a
+// curve with no flat stretch outside the eclipse.
+enum class TShape { V, Flat, WUMa };
 enum class TSampling { Even, Visual, Random };
 
 constexpr double Minute = 1.0 / 1440;
@@ -55,14 +59,26 @@ struct TScenario {
   double Trend = 0;    // mag per hour
   bool UseTrend = false;
   bool Visual = false;
+  double RedTime = 15 * Minute; // correlation time of the red noise
+  // The night covers one branch only (or barely the minimum): the methods
+  // may refuse, but what they offer must hold within 3 sigma.
+  bool OneBranch = false;
+  double Within = 0.9; // the share of nights wanted within 2 sigma
 };
 
-constexpr double RedTime = 15 * Minute;
+constexpr double WUMaPeriod = 0.35;
 
 // An eclipse of a limb-darkened star: flat at the bottom when total, with
 // rounded contacts; the V eclipse is rounded at its bottom.
 double Drop(const TScenario &s, double x) {
   const double a = std::fabs(x);
+  if (s.Shape == TShape::WUMa) {
+    // Two ellipsoidal troughs a period apart, the primary deeper: Depth is
+    // the flux lost at the primary minimum.
+    const double phase = 2 * std::numbers::pi * x / WUMaPeriod;
+    const double flux = 1 - 0.85 * s.Depth * (1 + std::cos(2 * phase)) / 2 - 0.15 * s.Depth * (1 + std::cos(phase)) / 2;
+    return -2.5 * std::log10(flux);
+  }
   if (s.Shape == TShape::Flat) {
     const double u = std::clamp((a - s.Bottom) / (s.HalfWidth - s.Bottom), 0.0, 1.0);
     return s.Depth * (1 - u * u * (3 - 2 * u));
@@ -100,7 +116,7 @@ TNight MakeNight(const TScenario &s, TRandom &random) {
   for (const double x : xs) {
     if (s.GapLength > 0 && std::fabs(x - s.GapAt) < s.GapLength / 2)
       continue;
-    const double rho = std::exp(-(x - last) / RedTime);
+    const double rho = std::exp(-(x - last) / s.RedTime);
     red = rho * red + std::sqrt(1 - rho * rho) * s.Red * random.Normal();
     last = x;
     const double drop = Drop(s, x);
@@ -124,11 +140,14 @@ struct TStats {
   std::vector<double> Errors;
   std::vector<double> Sigmas;
   int Within = 0;
+  int Beyond3 = 0; // nights more than 3 sigma from the truth
   int Refused = 0;
   int Zero = 0;
   int Counted = 0; // nights where a refusal counts against the method
+  int Nights = 0;
 
   void Add(const TMinimumTiming &timing, double t0, bool counts) {
+    ++Nights;
     if (counts)
       ++Counted;
     if (!timing.Ok()) {
@@ -143,6 +162,8 @@ struct TStats {
       ++Zero;
     if (std::fabs(error) <= 2 * timing.Sigma)
       ++Within;
+    if (std::fabs(error) > 3 * timing.Sigma)
+      ++Beyond3;
   }
 };
 
@@ -153,7 +174,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void Print(const char *scenario, const char *method, const TStats &s, bool judge) {
+void Print(const TScenario &scenario, const char *method, const TStats &s, bool judge) {
   const size_t n = s.Errors.size();
   double mean = 0;
   for (double e : s.Errors)
@@ -171,21 +192,30 @@ void Print(const char *scenario, const char *method, const TStats &s, bool judge
     deviations.push_back(std::fabs(e - Median(s.Errors)));
   const double robust = 1.4826 * Median(deviations);
   const double refusals = s.Counted ? static_cast<double>(s.Refused) / s.Counted : 0;
+  // Of the nights offered; on nights with one branch, of all nights, as a
+  // refusal is the right answer there.
+  const double offered = scenario.OneBranch ? s.Nights : static_cast<double>(n);
+  const double beyond = offered > 0 ? static_cast<double>(s.Beyond3) / offered : 0;
   std::string verdict;
   if (judge) {
-    const bool ok = n > 10 && std::fabs(mean) <= scatter / 3 && within >= 0.9 && ratio >= 0.67 && ratio <= 1.5 &&
-                    s.Zero == 0 && refusals <= 0.05;
+    // A night with one branch may be refused; what is offered must not
+    // mislead.
+    const bool ok = scenario.OneBranch
+                        ? s.Zero == 0 && beyond <= 0.05
+                        : n > 10 && std::fabs(mean) <= scatter / 3 && within >= scenario.Within && ratio >= 0.67 &&
+                              ratio <= 1.5 && s.Zero == 0 && refusals <= 0.05;
     verdict = ok ? "splněno" : "NESPLNĚNO";
   }
-  std::printf("%-18s %-6s %9.2f %9.2f %9.2f %9.2f %6.2f %6.1f %%  %4d/%-4d %s\n", scenario, method,
-              mean * 86400, scatter * 86400, robust * 86400, median * 86400, ratio, within * 100, s.Refused,
-              s.Counted, verdict.c_str());
+  std::printf("%-20s %-6s %9.2f %9.2f %9.2f %9.2f %6.2f %6.1f %% %5.1f %%  %4d/%-4d %s\n", scenario.Name, method,
+              mean * 86400, scatter * 86400, robust * 86400, median * 86400, ratio, within * 100, beyond * 100,
+              s.Refused, s.Counted, verdict.c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
   const int nights = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20260314;
   const double s30 = 30.0 / 86400;
   const double s60 = 60.0 / 86400;
   const double m2 = 2 * Minute;
@@ -217,12 +247,38 @@ int main(int argc, char **argv) {
       {"2min 0.002 end20", TShape::V, 0.05, 0, 0.5, TSampling::Even, m2, 0, -0.15, 20 * Minute, 0, 0, 0.002},
       {"2800 pts 0.03", TShape::V, 0.06, 0, 0.8, TSampling::Random, 0, 2800, -0.12, 0.12, 0, 0, 0.03},
       {"red 0.005+0.005", TShape::V, 0.06, 0, 0.8, TSampling::Even, s60, 0, -0.12, 0.12, 0, 0, 0.005, 0.005},
+      {"red 10 min", TShape::V, 0.06, 0, 0.8, TSampling::Even, s60, 0, -0.12, 0.12, 0, 0, 0.005, 0.005, 0, false,
+       false, 10 * Minute},
+      {"red 20 min", TShape::V, 0.06, 0, 0.8, TSampling::Even, s60, 0, -0.12, 0.12, 0, 0, 0.005, 0.005, 0, false,
+       false, 20 * Minute, false, 0.85},
+      {"red 10 min flat", TShape::Flat, 0.07, 0.02, 1.0, TSampling::Even, s60, 0, -0.14, 0.14, 0, 0, 0.004, 0.004,
+       0, false, false, 10 * Minute},
+      {"ends 19 min before", TShape::V, 0.06, 0, 0.8, TSampling::Even, s60, 0, -0.14, -19 * Minute, 0, 0, 0.01, 0,
+       0, false, false, 15 * Minute, true},
+      {"ends 5 min after", TShape::V, 0.06, 0, 0.8, TSampling::Even, s60, 0, -0.14, 5 * Minute, 0, 0, 0.01, 0, 0,
+       false, false, 15 * Minute, true},
+      {"starts 10 min after", TShape::Flat, 0.07, 0.02, 1.0, TSampling::Even, s60, 0, 10 * Minute, 0.15, 0, 0,
+       0.01, 0, 0, false, false, 15 * Minute, true},
+      {"vis ends 19 min bef", TShape::V, 0.06, 0, 1.2, TSampling::Visual, 0, 0, -0.15, -19 * Minute, 0, 0, 0.1, 0,
+       0, false, true, 15 * Minute, true},
+      {"W UMa ±0.1", TShape::WUMa, 0, 0, 0.25, TSampling::Even, s60, 0, -0.1, 0.1, 0, 0, 0.005},
+      {"W UMa ±0.1 trend", TShape::WUMa, 0, 0, 0.25, TSampling::Even, s60, 0, -0.1, 0.1, 0, 0, 0.005, 0, 0, true},
+      {"W UMa off .02", TShape::WUMa, 0, 0, 0.25, TSampling::Even, s60, 0, -0.08, 0.12, 0, 0, 0.005},
+      {"W UMa off .02 trend", TShape::WUMa, 0, 0, 0.25, TSampling::Even, s60, 0, -0.08, 0.12, 0, 0, 0.005, 0, 0,
+       true},
+      {"W UMa off +.005/h", TShape::WUMa, 0, 0, 0.25, TSampling::Even, s60, 0, -0.08, 0.12, 0, 0, 0.005, 0, 0.005,
+       true},
+      {"total ends early", TShape::Flat, 0.07, 0.025, 1.0, TSampling::Even, s60, 0, -0.14, 0.055, 0, 0, 0.002},
+      {"total ends earlier", TShape::Flat, 0.07, 0.025, 1.0, TSampling::Even, s60, 0, -0.14, 0.04, 0, 0, 0.002},
+      {"total 30 s 0.001", TShape::Flat, 0.05, 0.015, 0.8, TSampling::Even, s30, 0, -0.1, 0.035, 0, 0, 0.001},
   };
   std::printf("%d nocí na scénář; časy v sekundách; σ/rozptyl = medián uvedené σ / skutečný rozptyl\n", nights);
-  std::printf("%-18s %-6s %9s %9s %9s %9s %6s %8s  %9s\n", "scénář", "metoda", "posun", "rozptyl", "rob.rozp",
-              "med. σ", "σ/rozp", "v 2σ", "odmítnuto");
+  std::printf("%-20s %-6s %9s %9s %9s %9s %6s %8s %7s  %9s\n", "scénář", "metoda", "posun", "rozptyl",
+              "rob.rozp", "med. σ", "σ/rozp", "v 2σ", "nad 3σ", "odmítnuto");
   for (const TScenario &s : scenarios) {
-    TRandom random(20260314);
+    if (std::getenv("ASSISTANT_CHECK_ONLY") && std::string(std::getenv("ASSISTANT_CHECK_ONLY")) != s.Name)
+      continue;
+    TRandom random(seed);
     TStats stats[3];
     TStats recommended;
     for (int k = 0; k < nights; ++k) {
@@ -255,11 +311,11 @@ int main(int argc, char **argv) {
       if (result.Recommended)
         recommended.Add(result.Timing(*result.Recommended), night.T0, counts);
       else
-        recommended.Add(result.Mirror, night.T0, counts);
+        recommended.Add(result.Mirror, night.T0, counts && !s.OneBranch);
     }
     for (int m = 0; m < 3; ++m)
-      Print(s.Name, MethodKey(AllMinimumMethods[m]), stats[m], false);
-    Print(s.Name, "dopor.", recommended, true);
+      Print(s, MethodKey(AllMinimumMethods[m]), stats[m], false);
+    Print(s, "dopor.", recommended, true);
   }
   return 0;
 }

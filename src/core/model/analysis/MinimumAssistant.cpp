@@ -16,8 +16,16 @@ const char *const MinimumTooFewPoints = "Pro určení minima je potřeba alespo�
                                         "Doplňte odhady nebo zkontrolujte časy a hodnoty v tabulce.";
 const char *const MinimumMissingBranch = "Minimum nelze určit: chybí body na sestupné nebo vzestupné větvi. "
                                          "Bez obou větví souměrnost nic neurčí; minimum umístěte ručně.";
+const char *const MinimumMissingAscending = "Minimum nelze určit: chybí vzestupná větev (měření po minimu). "
+                                            "Bez obou větví souměrnost nic neurčí; minimum umístěte ručně.";
+const char *const MinimumMissingDescending = "Minimum nelze určit: chybí sestupná větev (měření před minimem). "
+                                             "Bez obou větví souměrnost nic neurčí; minimum umístěte ručně.";
 const char *const MinimumNoDip = "Minimum nelze určit: křivka nemá pokles zřetelně větší než rozptyl bodů. "
                                  "Zkontrolujte, zda noc zachytila zákryt, nebo minimum umístěte ručně.";
+
+const char *const MinimumTrendUndetermined =
+    "Lineární trend nelze z této noci určit: jasnost mimo zákryt se mění i sama (nebo tam chybí měření), "
+    "takže trend nejde oddělit od tvaru křivky. Nejistoty proto zahrnují i posun, který trend způsobil.";
 
 namespace {
 
@@ -316,6 +324,26 @@ struct TParabola {
   double Curvature() const { return C / (H * H); } // S = S_min + Curvature (x - vertex)^2
 };
 
+double Det3(const double a[3][3]) {
+  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// Solves the 3 x 3 system m c = r by Cramer's rule; false when singular.
+bool Solve3(const double m[3][3], const double r[3], double c[3]) {
+  const double det = Det3(m);
+  if (!(std::fabs(det) > 0))
+    return false;
+  for (int k = 0; k < 3; ++k) {
+    double mk[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        mk[i][j] = j == k ? r[i] : m[i][j];
+    c[k] = Det3(mk) / det;
+  }
+  return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+}
+
 // Solves the normal equations of a least-squares parabola in u; returns
 // false when they are singular.
 bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double> &v, double coef[3]) {
@@ -332,22 +360,7 @@ bool ParabolaLeastSquares(const std::vector<double> &u, const std::vector<double
     r[2] += v[i] * u[i] * u[i];
   }
   const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
-  auto det3 = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  const double det = det3(m);
-  if (u.size() < 3 || !(std::fabs(det) > 0))
-    return false;
-  for (int k = 0; k < 3; ++k) {
-    double mk[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        mk[i][j] = j == k ? r[i] : m[i][j];
-    coef[k] = det3(mk) / det;
-  }
-  return std::isfinite(coef[0]) && std::isfinite(coef[1]) && std::isfinite(coef[2]);
+  return u.size() >= 3 && Solve3(m, r, coef);
 }
 
 template <class F> TParabola FitParabola(F &&f, double x0, double h) {
@@ -465,6 +478,37 @@ std::vector<double> RunningMedian(const TCurve &c, int window) {
   return smooth;
 }
 
+// The scatter of the points of curve c (smoothed s, brightest level base,
+// depth of the dip): from neighbouring points, and from the points outside
+// the eclipse (their median absolute deviation). On a sparse night, and on
+// a precise one with rounded contacts, the neighbours see the bends of the
+// curve as scatter; the points outside the eclipse do not, but as they are
+// picked by their brightness they may understate it, so they lower the
+// estimate by at most a little.
+double RobustNoise(const TCurve &c, const std::vector<double> &s, double base, double depth) {
+  const double pointNoise = PointNoise(c);
+  std::vector<double> quiet;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] <= base + depth / 4)
+      quiet.push_back(c.M[i]);
+  if (quiet.size() < 6)
+    return pointNoise;
+  const double centre = Median(quiet);
+  for (double &m : quiet)
+    m = std::fabs(m - centre);
+  return std::min(pointNoise, std::max(1.4826 * Median(quiet), 0.6 * pointNoise));
+}
+
+double RobustNoise(const TCurve &c) {
+  if (c.Size() < 3)
+    return PointNoise(c);
+  const std::vector<double> s = RunningMedian(c, c.Size() >= 40 ? 5 : 3);
+  std::vector<double> sorted = s;
+  std::sort(sorted.begin(), sorted.end());
+  const double base = sorted[sorted.size() / 10];
+  return RobustNoise(c, s, base, sorted.back() - base);
+}
+
 // Finds the eclipses of the night, chooses the one to time (the one the
 // minimum line at `near` falls on, else the deepest), checks that it has
 // both branches and finds the bottom of its dip. The dip is judged against
@@ -479,24 +523,7 @@ TDip FindDip(const TCurve &c, double near) {
   std::sort(sorted.begin(), sorted.end());
   const double base = sorted[static_cast<size_t>(n / 10)];
   const double depth = sorted.back() - base;
-  // The scatter of the points: from neighbouring points, and from the
-  // points outside the eclipse (their median absolute deviation). On a
-  // sparse night the neighbours see the bends of the curve as scatter; the
-  // points outside the eclipse do not, but as they are picked by their
-  // brightness they may understate it, so they lower the estimate by at most
-  // a little.
-  const double pointNoise = PointNoise(c);
-  std::vector<double> quiet;
-  for (int i = 0; i < n; ++i)
-    if (s[static_cast<size_t>(i)] <= base + depth / 4)
-      quiet.push_back(c.M[static_cast<size_t>(i)]);
-  double noise = pointNoise;
-  if (quiet.size() >= 6) {
-    const double centre = Median(quiet);
-    for (double &m : quiet)
-      m = std::fabs(m - centre);
-    noise = std::min(pointNoise, std::max(1.4826 * Median(quiet), 0.6 * pointNoise));
-  }
+  const double noise = RobustNoise(c, s, base, depth);
   // A median of w points scatters by about 1.25 sigma / sqrt(w); a noisy
   // flat curve's smoothed extremes reach a few of those.
   const double smoothNoise = 1.25 * noise / std::sqrt(static_cast<double>(window));
@@ -591,7 +618,9 @@ TDip FindDip(const TCurve &c, double near) {
     const double otherSlope =
         std::max(std::fabs(Slope(c, from + third, to + 1 - third)),
                  std::fabs(faintAtEnd ? Slope(c, from, from + third) : Slope(c, to + 1 - third, to + 1)));
-    dip.Error = endSlope < 0.75 * otherSlope ? MinimumMissingBranch : MinimumNoDip;
+    dip.Error = endSlope >= 0.75 * otherSlope ? MinimumNoDip
+                : faintAtEnd                     ? MinimumMissingAscending
+                                                 : MinimumMissingDescending;
     return dip;
   }
   // The bottom: the run of points around the faintest part that lie in the
@@ -634,6 +663,8 @@ struct TPrepared {
   TDip Dip;
   double Noise = 0; // point-to-point scatter of one point of unit weight
   double FoldedNoise = 0;
+  std::vector<double> Smooth; // running median of Curve
+  int SmoothWindow = 1;
   int Steps = CoarseSteps; // trial moments of the coarse search
   bool MomentOnly = false;  // the moment is wanted, not its uncertainty
   bool Trend = false;
@@ -684,13 +715,67 @@ TPrepared Prepare(const std::vector<TLightPoint> &points, const TMinimumAssistan
     p.Error = MinimumTooFewPoints;
     return p;
   }
-  p.Noise = PointNoise(p.Curve);
-  p.FoldedNoise = PointNoise(p.Folded);
+  p.Noise = RobustNoise(p.Curve);
+  p.FoldedNoise = RobustNoise(p.Folded);
+  p.SmoothWindow = p.Curve.Size() >= 40 ? 5 : 3;
+  p.Smooth = RunningMedian(p.Curve, p.SmoothWindow);
   return p;
 }
 
+// A moment needs the curve to come back up on both sides of it: the
+// symmetry of a branch with itself says nothing. Each side must rise by a
+// good part of what the other shows and clearly above the noise; else the
+// night does not hold the minimum and the branch that is missing is named.
+// (A night that ended before the minimum may still look like a dip to a
+// fit: the last points, fading on, then pass for the bottom and a moment
+// far too early comes out.)
+constexpr double MinBranchRise = 0.15;
+
+const char *MissingBranch(const TPrepared &p, double t) {
+  const TCurve &c = p.Curve;
+  const std::vector<double> &s = p.Smooth;
+  if (s.size() != c.X.size() || s.empty())
+    return nullptr;
+  // The level at the moment: the faintest of the smoothed curve close by.
+  double level = -Inf;
+  size_t nearest = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::fabs(c.X[i] - t) <= 2 * c.Spacing)
+      level = std::max(level, s[i]);
+    if (std::fabs(c.X[i] - t) < std::fabs(c.X[nearest] - t))
+      nearest = i;
+  }
+  if (!std::isfinite(level))
+    level = s[nearest];
+  double before = -Inf;
+  double after = -Inf;
+  int countBefore = 0;
+  int countAfter = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (c.X[i] < t - c.Spacing / 2) {
+      before = std::max(before, level - s[i]);
+      ++countBefore;
+    } else if (c.X[i] > t + c.Spacing / 2) {
+      after = std::max(after, level - s[i]);
+      ++countAfter;
+    }
+  }
+  const double smoothNoise = 1.25 * p.Noise / std::sqrt(static_cast<double>(p.SmoothWindow));
+  const double need = std::max(MinBranchRise * std::max(before, after), 2 * smoothNoise);
+  const bool ascending = countAfter >= MinPairsPerSide && after >= need;
+  const bool descending = countBefore >= MinPairsPerSide && before >= need;
+  if (!ascending && (descending || after <= before))
+    return MinimumMissingAscending;
+  if (!descending)
+    return MinimumMissingDescending;
+  return nullptr;
+}
+
 void SetTexts(TMinimumTiming &timing) {
-  timing.TimeText = FormatDateTime("hh:nn", JDToDateTime(timing.T));
+  // The time is shown to the nearest minute: 22:57:40 reads 22:58, as an
+  // observer would round it, not the 22:57 that dropping the seconds gives.
+  const double minutes = std::round(timing.T * 1440.0);
+  timing.TimeText = FormatDateTime("hh:nn", JDToDateTime(minutes / 1440.0));
   timing.JDText = FormatFloat(timing.T, 5);
   timing.SigmaText = FormatFloat(timing.Sigma * 1440.0, 1);
 }
@@ -704,10 +789,18 @@ bool ScatterAgrees(double scatter, double noise, int used) {
 // Ends a timing: the floor of the uncertainty, the texts, and a refusal
 // when nothing finite came out.
 template <class T> void Finish(T &result, const TPrepared &p, double noise, double t, double sigma) {
-  if (!std::isfinite(sigma) || !std::isfinite(t)) {
+  // An uncertainty longer than the night itself says the curve holds no
+  // moment at all (a flat misfit on a few scattered estimates).
+  if (!std::isfinite(sigma) || !std::isfinite(t) ||
+      (!p.Curve.X.empty() && sigma > p.Curve.X.back() - p.Curve.X.front())) {
     result.Error = MinimumNoDip;
     return;
   }
+  if (!p.MomentOnly)
+    if (const char *missing = MissingBranch(p, t)) {
+      result.Error = missing;
+      return;
+    }
   result.T = p.Origin + t;
   result.Sigma = std::max(sigma, SigmaFloor);
   result.ResidualsOk = ScatterAgrees(result.Scatter, noise, result.Used);
@@ -725,6 +818,7 @@ struct TMisfit {
   double SumPV = 0;     // sum of the weights times the variance factors of the differences
   double SumTrust = 0;  // sum of the trust of the comparisons
   double SumTrustW = 0; // the same times the points' weights
+  double Slope = 0;     // the trend fitted, mag per day
   int Pairs = 0;
 };
 
@@ -835,7 +929,176 @@ TMisfit Fold(const TCurve &c, double t, double reach, bool inverseVariance, doub
   }
   const double b = (spxr + outXM) / (spxx + outXX);
   result.S = std::max(spr2 - 2 * b * spxr + b * b * spxx, 0.0);
+  result.Slope = b;
   return result;
+}
+
+// ----- what correlated noise does to a moment found by symmetry
+
+// Every method finds the moment from how the curve differs from its mirror
+// image: only the part of the noise that is odd about the moment moves it.
+// The differences D(x) = m(x) - m(2T - x) (the trend removed) are that part.
+// Their scatter gives the variance of a point of unit weight that matters
+// for the moment (a symmetric misfit of the shape does not move it, and a
+// flexible profile soaks up part of slow noise, so the residuals of a fit
+// may say either more or less), and their means over stretches of time
+// tell whether neighbouring points wander together: slow changes of the
+// sky or the instrument lasting tens of minutes move whole stretches of a
+// branch, and an uncertainty that assumes independent points is too small
+// by the factor beta = sqrt(observed / expected variance of the stretch
+// means), the time-averaging test of transit timing. Stretches run up to
+// the length of a branch, the scale on which the moment feels the noise.
+struct TOddNoise {
+  double Unit = 0; // variance of a point of unit weight in the differences
+  double Beta = 1;
+  int Count = 0; // differences
+};
+
+TOddNoise OddNoise(const TCurve &c, double t, double slope, double branch) {
+  TOddNoise result;
+  const int n = c.Size();
+  if (n < 4)
+    return result;
+  struct TDifference {
+    double X;
+    double D;
+    double U;
+    int I;
+    int A; // the segment (A, A + 1) of the mirror image
+  };
+  std::vector<TDifference> before;
+  std::vector<TDifference> after;
+  double sumD2 = 0;
+  double sumV = 0;
+  for (int i = 0; i < n; ++i) {
+    const size_t ii = static_cast<size_t>(i);
+    const double tau = 2 * t - c.X[ii];
+    if (tau < c.X.front() || tau > c.X.back())
+      continue;
+    const int a = c.SegmentOf(tau);
+    // A point that sees itself on the other side tells nothing; a mirror
+    // image in a gap has no curve to be compared with.
+    if (a == i || a + 1 == i || c.InGap(a))
+      continue;
+    const size_t aa = static_cast<size_t>(a);
+    const double u = std::clamp((tau - c.X[aa]) / (c.X[aa + 1] - c.X[aa]), 0.0, 1.0);
+    const double d = c.M[ii] - ((1 - u) * c.M[aa] + u * c.M[aa + 1]) - 2 * slope * (c.X[ii] - t);
+    sumD2 += d * d;
+    sumV += 1 / c.W[ii] + (1 - u) * (1 - u) / c.W[aa] + u * u / c.W[aa + 1];
+    (c.X[ii] < t ? before : after).push_back({c.X[ii], d, u, i, a});
+  }
+  result.Count = static_cast<int>(before.size() + after.size());
+  if (!(sumV > 0) || result.Count < 8)
+    return result;
+  result.Unit = sumD2 / sumV;
+  if (!(result.Unit > 0))
+    return result;
+  // One side holds all there is: the other side's differences are the same
+  // ones with the sign turned.
+  const std::vector<TDifference> &side = after.size() >= before.size() ? after : before;
+  const int m = static_cast<int>(side.size());
+  if (m < 8)
+    return result;
+  const double span = side.back().X - side.front().X;
+  if (!(span > 0))
+    return result;
+  // The moment itself is chosen so that the differences along a branch
+  // cancel (and a trend, so that they do not grow along it): stretches
+  // longer than half a branch lose the very wandering that moved it and
+  // would show too little. They are left out, and the ratio at the length
+  // of a branch is found from the shorter ones below.
+  const double longest = std::min(branch / 2, span / 3);
+  // The coefficient of every point in a stretch's sum of differences: a
+  // point can be the compared one and part of a mirror image at once.
+  std::vector<double> coefficient(static_cast<size_t>(n), 0.0);
+  std::vector<int> touched;
+  struct TRatio {
+    double Length;
+    double Ratio;  // observed over expected variance of the stretch sums
+    double Weight; // independent stretches of this length
+  };
+  std::vector<TRatio> ratios;
+  for (double length = 2 * c.Spacing; length <= longest; length *= 2) {
+    double observed = 0;
+    double expected = 0;
+    // Stretches start at every difference (overlapping), which steadies the
+    // estimate on a night that holds only a few stretches of this length.
+    for (int from = 0; from < m; ++from) {
+      const double end = side[static_cast<size_t>(from)].X + length;
+      if (end > side.back().X + c.Spacing / 2)
+        break;
+      double sum = 0;
+      touched.clear();
+      auto add = [&](int k, double value) {
+        double &slot = coefficient[static_cast<size_t>(k)];
+        if (slot == 0)
+          touched.push_back(k);
+        slot += value;
+      };
+      for (int k = from; k < m && side[static_cast<size_t>(k)].X < end; ++k) {
+        const TDifference &e = side[static_cast<size_t>(k)];
+        sum += e.D;
+        add(e.I, 1);
+        add(e.A, -(1 - e.U));
+        add(e.A + 1, -e.U);
+      }
+      double variance = 0;
+      for (const int k : touched) {
+        double &slot = coefficient[static_cast<size_t>(k)];
+        variance += slot * slot / c.W[static_cast<size_t>(k)];
+        slot = 0;
+      }
+      observed += sum * sum;
+      expected += result.Unit * variance;
+    }
+    if (expected > 0)
+      ratios.push_back({length, observed / expected, span / length});
+  }
+  if (ratios.empty())
+    return result;
+  // A night holds few stretches as long as a branch, so the ratio is read
+  // from all lengths at once: noise that forgets itself over a time tau
+  // raises the variance of a stretch of length L by R(L) = 1 + A h(L / tau),
+  // with h(z) = 1 - (1 - exp(-z)) / z. A and tau are fitted (the short
+  // stretches, of which there are many, count most) and the ratio taken at
+  // the length of the branch, R(B).
+  auto h = [](double z) { return z < 1e-6 ? z / 2 : 1 - (1 - std::exp(-z)) / z; };
+  double bestMisfit = Inf;
+  double best2 = 1;
+  for (double tau = c.Spacing / 2; tau <= 4 * branch; tau *= std::sqrt(2.0)) {
+    double shh = 0;
+    double shr = 0;
+    for (const TRatio &r : ratios) {
+      const double hk = h(r.Length / tau);
+      shh += r.Weight * hk * hk;
+      shr += r.Weight * hk * (r.Ratio - 1);
+    }
+    const double a = shh > 0 ? std::max(shr / shh, 0.0) : 0;
+    double misfit = 0;
+    for (const TRatio &r : ratios) {
+      const double d = r.Ratio - 1 - a * h(r.Length / tau);
+      misfit += r.Weight * d * d;
+    }
+    if (misfit < bestMisfit) {
+      bestMisfit = misfit;
+      best2 = 1 + a * h(branch / tau);
+    }
+  }
+  // The excess rests on about S / B independent stretches of a branch's
+  // length, and its estimate scatters by about sqrt(B / S) of itself; a
+  // night whose estimate came out low would claim too much, so the excess
+  // is taken one such standard deviation up.
+  const double excess = std::max(best2 - 1, 0.0) * (1 + 1.5 * std::sqrt(std::min(branch / span, 1.0)));
+  result.Beta = std::sqrt(1 + excess);
+  return result;
+}
+
+// The length of a branch: from the bottom to where the curve is back
+// outside the eclipse, or what the night shows of it.
+double BranchLength(const TPrepared &p, const TCurve &c) {
+  if (std::isfinite(p.Dip.HalfWidth))
+    return p.Dip.HalfWidth / 1.25;
+  return (c.X.back() - c.X.front()) / 2;
 }
 
 // ----- the mirror fit
@@ -890,7 +1153,9 @@ TMirrorTiming MirrorFitCore(const TPrepared &p) {
   result.SigmaCurvature = std::sqrt(4 * sigma2 / (parabola.Curvature() * at.SumTrustW));
   // Two standard deviations raise the mean misfit by a (2 sigma_T)^2.
   const double ambiguity = p.MomentOnly ? 0 : Ambiguity(grid, t, f(t), 16 * sigma2 / at.SumTrustW);
-  Finish(result, p, p.FoldedNoise, t, std::max(result.SigmaCurvature, ambiguity));
+  if (!p.MomentOnly)
+    result.RedNoise = OddNoise(c, t, at.Slope, BranchLength(p, c)).Beta;
+  Finish(result, p, p.FoldedNoise, t, std::max(result.RedNoise * result.SigmaCurvature, ambiguity));
   return result;
 }
 
@@ -967,7 +1232,9 @@ TKweeVanWoerdenTiming KweeVanWoerdenCore(const TPrepared &p) {
   // over the number of comparisons.
   const double ambiguity =
       p.MomentOnly ? 0 : Ambiguity(grid, t, mean(t), 4 * result.SigmaDeeg * result.SigmaDeeg * curvature / count);
-  Finish(result, p, p.FoldedNoise, t, std::max(result.SigmaDeeg, ambiguity));
+  if (!p.MomentOnly)
+    result.RedNoise = OddNoise(c, t, at.Slope, BranchLength(p, c)).Beta;
+  Finish(result, p, p.FoldedNoise, t, std::max(result.RedNoise * result.SigmaDeeg, ambiguity));
   return result;
 }
 
@@ -983,54 +1250,6 @@ double CubicBSpline(double u) {
   return (4 - 6 * a * a + 3 * a * a * a) / 6;
 }
 
-// How much more the residuals scatter when averaged over runs of
-// neighbouring points than they would if every point scattered on its own
-// (the time-averaging test for correlated noise): slow changes of the sky or
-// the instrument lasting tens of minutes move whole stretches of the curve
-// together, and an uncertainty that assumes independent points is then too
-// small by about this factor. Runs of 4, 8, 16 ... points (never across a
-// gap) while at least 8 runs remain; 1 when the residuals show nothing.
-double RedNoiseFactor(const TCurve &c, const std::vector<double> &residuals) {
-  const int n = static_cast<int>(residuals.size());
-  if (n != c.Size() || n < 32)
-    return 1;
-  double single = 0;
-  for (int i = 0; i < n; ++i)
-    single += c.W[static_cast<size_t>(i)] * residuals[static_cast<size_t>(i)] * residuals[static_cast<size_t>(i)];
-  single /= n; // the variance of a point of unit weight
-  if (!(single > 0))
-    return 1;
-  double largest = 0;
-  int sizes = 0;
-  for (int size = 4; n / size >= 5; size *= 2) {
-    // Weighted means of runs and what their scatter would be for
-    // independent points.
-    double observed = 0;
-    double expected = 0;
-    int runs = 0;
-    for (int from = 0; from + size <= n; from += size) {
-      const size_t a = static_cast<size_t>(from);
-      if (c.Seg[a] != c.Seg[a + static_cast<size_t>(size) - 1])
-        continue;
-      double mean = 0;
-      double w = 0;
-      for (size_t k = a; k < a + static_cast<size_t>(size); ++k) {
-        mean += c.W[k] * residuals[k];
-        w += c.W[k];
-      }
-      mean /= w;
-      observed += mean * mean;
-      expected += single / w;
-      ++runs;
-    }
-    if (runs >= 5 && expected > 0) {
-      largest = std::max(largest, std::sqrt(observed / expected));
-      ++sizes;
-    }
-  }
-  return sizes > 0 ? std::max(1.0, largest) : 1;
-}
-
 // A symmetric eclipse profile: a cubic spline in (t - T) with knots every h
 // days, even about T (the coefficients of the knots at -kh and +kh are
 // one), plus a linear trend when asked for. For a trial moment the profile
@@ -1044,8 +1263,7 @@ struct TProfileFit {
 
 int ProfileKnots(int points) { return std::clamp(points / 12, 2, 20); }
 
-TProfileFit FitProfile(const TCurve &c, double t, bool trend, double halfWidth,
-                       std::vector<double> *residuals = nullptr) {
+TProfileFit FitProfile(const TCurve &c, double t, bool trend, double halfWidth) {
   TProfileFit fit;
   const int n = c.Size();
   const int knots = ProfileKnots(n);
@@ -1161,8 +1379,6 @@ TProfileFit FitProfile(const TCurve &c, double t, bool trend, double halfWidth,
       model += coef[static_cast<size_t>(index[static_cast<size_t>(a)])] * value[static_cast<size_t>(a)];
     const double d = c.M[ii] - mean - model;
     chi2 += c.W[ii] * d * d;
-    if (residuals)
-      residuals->push_back(d);
   }
   fit.Chi2 = chi2;
   fit.Slope = trend ? coef[N - 1] : 0;
@@ -1208,9 +1424,7 @@ TModelFitTiming ModelFitCore(const TPrepared &p) {
   }
   // The sum of squares has no small-scale structure: its least value is
   // the moment; the parabola gives its curvature.
-  std::vector<double> residuals;
-  const TProfileFit at = FitProfile(c, t, p.Trend, p.Dip.HalfWidth, &residuals);
-  result.RedNoise = RedNoiseFactor(c, residuals);
+  const TProfileFit at = FitProfile(c, t, p.Trend, p.Dip.HalfWidth);
   if (!std::isfinite(at.Chi2)) {
     result.Error = MinimumNoDip;
     return result;
@@ -1219,7 +1433,13 @@ TModelFitTiming ModelFitCore(const TPrepared &p) {
   result.Slope = at.Slope;
   result.Used = n;
   result.Scatter = std::sqrt(at.Chi2 / dof);
-  const double sigma2 = std::max(at.Chi2 / dof, NoiseFloor * p.Noise * p.Noise);
+  // The variance that moves the moment is that of the odd part of the
+  // residuals (see OddNoise); the sum of squares speaks only where the
+  // curve has too few mirror pairs to tell it.
+  const TOddNoise odd = OddNoise(c, t, at.Slope, BranchLength(p, c));
+  result.RedNoise = odd.Beta;
+  const double odd2 = odd.Count >= 8 ? odd.Unit : at.Chi2 / dof;
+  const double sigma2 = std::max(odd2, NoiseFloor * p.Noise * p.Noise);
   // Two standard deviations raise the sum of squares by 4 sigma^2.
   const double ambiguity = Ambiguity(grid, t, at.Chi2, 4 * sigma2);
   Finish(result, p, p.Noise, t, std::max(result.RedNoise * std::sqrt(sigma2 / parabola.Curvature()), ambiguity));
@@ -1341,6 +1561,57 @@ void Recommend(TMinimumAssistantResult &result) {
   }
 }
 
+// Whether a linear trend can be told apart from the star's own light
+// outside the eclipse timed (around moment t): the points beyond the
+// eclipse on either side must exist and lie on one straight line. A star
+// that varies all the time (W UMa) curves there, and a trend fitted to the
+// curve then takes up part of the star's light and moves the moment.
+bool TrendDetermined(const TPrepared &p, double t) {
+  const TCurve &c = p.Curve;
+  const double width = p.Dip.HalfWidth;
+  if (!std::isfinite(width))
+    return false;
+  // Weighted least squares of m = a + b x + q x^2 over the points outside.
+  double s[5] = {0, 0, 0, 0, 0};
+  double r[3] = {0, 0, 0};
+  int outside = 0;
+  std::vector<size_t> used;
+  for (size_t i = 0; i < c.X.size(); ++i) {
+    const double x = c.X[i] - t;
+    if (std::fabs(x) <= width)
+      continue;
+    used.push_back(i);
+    const double u = x / width;
+    double power = c.W[i];
+    for (double &sk : s) {
+      sk += power;
+      power *= u;
+    }
+    r[0] += c.W[i] * c.M[i];
+    r[1] += c.W[i] * c.M[i] * u;
+    r[2] += c.W[i] * c.M[i] * u * u;
+    ++outside;
+  }
+  if (outside < 8)
+    return false;
+  const double g[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+  double coef[3];
+  if (!Solve3(g, r, coef))
+    return false;
+  const double det = Det3(g);
+  double rss = 0;
+  for (const size_t i : used) {
+    const double u = (c.X[i] - t) / width;
+    const double d = c.M[i] - (coef[0] + coef[1] * u + coef[2] * u * u);
+    rss += c.W[i] * d * d;
+  }
+  const double unit = std::max(rss / (outside - 3), p.Noise * p.Noise);
+  // The variance of q: unit times the (3, 3) element of the inverse.
+  const double minor = g[0][0] * g[1][1] - g[0][1] * g[1][0];
+  const double varQ = unit * minor / det;
+  return varQ > 0 && std::fabs(coef[2]) <= 3 * std::sqrt(varQ);
+}
+
 } // namespace
 
 TMinimumTiming &TMinimumAssistantResult::Timing(TMinimumMethod method) {
@@ -1412,15 +1683,45 @@ TMinimumAssistantResult FindMinimum(const std::vector<TLightPoint> &points,
   result.Mirror = MirrorFitPrepared(prepared);
   result.KweeVanWoerden = KweeVanWoerdenPrepared(prepared);
   result.ModelFit = ModelFitPrepared(prepared);
-  // Correlated noise is a property of the night, not of a method: what the
-  // model's residuals show of it widens the other uncertainties too.
-  if (result.ModelFit.Ok() && result.ModelFit.RedNoise > 1)
+  // With a trend asked for, whether the night tells it apart from the
+  // star's own changes outside the eclipse.
+  std::vector<double> moments;
+  for (const TMinimumMethod method : AllMinimumMethods)
+    if (result.Timing(method).Ok())
+      moments.push_back(result.Timing(method).T - prepared.Origin);
+  result.TrendUndetermined = options.Trend && !moments.empty() && !TrendDetermined(prepared, Median(moments));
+  // Correlated noise is a property of the night, not of a method. The
+  // model fit reads it from every point of the night; the mirror fit and
+  // Kwee and van Woerden, working on fewer bins, read it less surely. One
+  // reading holds for all, so that no method is offered first merely
+  // because its own estimate of the wandering came out low. A trend the
+  // model took up wrongly raises its reading without any noise; then each
+  // method keeps its own.
+  if (result.ModelFit.Ok() && !result.TrendUndetermined)
     for (TMinimumTiming *timing : {static_cast<TMinimumTiming *>(&result.Mirror),
                                    static_cast<TMinimumTiming *>(&result.KweeVanWoerden)})
-      if (timing->Ok()) {
-        timing->Sigma *= result.ModelFit.RedNoise;
+      if (timing->Ok() && timing->RedNoise != result.ModelFit.RedNoise) {
+        timing->Sigma *= result.ModelFit.RedNoise / timing->RedNoise;
+        timing->RedNoise = result.ModelFit.RedNoise;
         SetTexts(*timing);
       }
+  // A trend that the night cannot tell from the star's own changes is not
+  // allowed to move a moment unnoticed. The methods take up such a trend
+  // each in its own way (the model's flat level outside the eclipse most of
+  // all), so they part: each uncertainty takes in how far its moment lies
+  // from the middle one of the methods, and the note says why.
+  if (result.TrendUndetermined) {
+    result.TrendNote = MinimumTrendUndetermined;
+    const double middle = prepared.Origin + Median(moments);
+    for (const TMinimumMethod method : AllMinimumMethods) {
+      TMinimumTiming &timing = result.Timing(method);
+      if (!timing.Ok())
+        continue;
+      const double apart = timing.T - middle;
+      timing.Sigma = std::sqrt(timing.Sigma * timing.Sigma + apart * apart);
+      SetTexts(timing);
+    }
+  }
   result.Eclipses = prepared.Dip.Eclipses;
   if (!prepared.Error && prepared.Dip.Eclipses > 1)
     result.EclipseNote = std::string("V noci ") + CzechPlural(prepared.Dip.Eclipses, "je", "jsou", "je") +

@@ -39,6 +39,9 @@ struct TMinimumTiming {
   // method's.
   double Scatter = 0;
   bool ResidualsOk = false;
+  // The factor by which neighbouring points wandering together (correlated
+  // noise) raised Sigma; 1 when the points scatter independently.
+  double RedNoise = 1;
 
   bool Ok() const { return Error.empty(); }
 };
@@ -59,9 +62,6 @@ struct TKweeVanWoerdenTiming : TMinimumTiming {
 struct TModelFitTiming : TMinimumTiming {
   int Parameters = 0; // of the profile and the trend
   double Slope = 0;   // fitted trend, mag per day
-  // The factor by which correlated noise in the residuals raised Sigma
-  // (1 for independent points).
-  double RedNoise = 1;
 };
 
 struct TMinimumAssistantOptions {
@@ -83,6 +83,12 @@ struct TMinimumAssistantResult {
   // (empty for a night with one eclipse).
   int Eclipses = 0;
   std::string EclipseNote;
+  // With a trend asked for: whether the night tells a linear trend apart
+  // from the star's own changes outside the eclipse; when it does not, the
+  // uncertainties include how far the trend moved each moment, and the note
+  // says so in Czech (empty otherwise).
+  bool TrendUndetermined = false;
+  std::string TrendNote;
   // The method offered first and why, in Czech.
   std::optional<TMinimumMethod> Recommended;
   std::string Reason;
@@ -109,4 +115,7 @@ inline constexpr TMinimumMethod AllMinimumMethods[] = {TMinimumMethod::Mirror, T
 // The refusals, as shown to the user.
 extern const char *const MinimumTooFewPoints;
 extern const char *const MinimumMissingBranch;
+extern const char *const MinimumMissingAscending;  // the night ended before the minimum or at it
+extern const char *const MinimumMissingDescending; // the night began at the minimum or after it
 extern const char *const MinimumNoDip;
+extern const char *const MinimumTrendUndetermined;
