@@ -123,6 +123,16 @@ TEST(ForeignFiles, SavedAndDescribedAsTheFileTheyStandFor) {
   cases.push_back({"a night of 1975", old, old, "", "Noc: 14./15. 03. 1975"});
   const std::string late = NightOf(EncodeDate(2199, 12, 31));
   cases.push_back({"the last night of 2199", late, late, "", ""});
+  // Rows an observer left half written: a time without an estimate, an
+  // estimate without a time, a note alone, and a comparison note with no
+  // star; every one is kept where it stood.
+  const std::string incomplete =
+      Changed("example_full_visual.xml", "<data CAS_UT=\"20:08\" ODHAD=\"a2v2b\" ODH_ST=\"2.0\"/>\r\n",
+              "<data CAS_UT=\"20:08\" ODHAD=\"a2v2b\" ODH_ST=\"2.0\"/>\r\n"
+              "<data CAS_UT=\"20:09\" ODHAD=\"\" ODH_ST=\"\" POZNAMKA=\"mraky\"/>\r\n"
+              "<data CAS_UT=\"\" ODHAD=\"a1v1b\" ODH_ST=\"\"/>\r\n"
+              "<data CAS_UT=\"\" ODHAD=\"\" ODH_ST=\"\" POZNAMKA=\"jen pozn\xE1mka\"/>\r\n");
+  cases.push_back({"incomplete rows", incomplete, incomplete, "", ""});
 
   for (const TCase &c : cases) {
     TRun run;
@@ -131,6 +141,10 @@ TEST(ForeignFiles, SavedAndDescribedAsTheFileTheyStandFor) {
     const TRun::TResult result = run.SaveAndDescribe(c.Bytes);
     EXPECT_EQ(result.SaveStatus, ExitOk) << c.Name << ": " << result.SaveErr;
     EXPECT_EQ(result.Saved, reference.Saved) << c.Name;
+    // A file that is its own reference comes back byte for byte.
+    if (c.Bytes == c.Reference) {
+      EXPECT_EQ(result.Saved, c.Bytes) << c.Name;
+    }
     EXPECT_EQ(result.Info, reference.Info) << c.Name;
     if (!c.InfoLine.empty()) {
       EXPECT_NE(result.Info.find(c.InfoLine + "\n"), std::string::npos) << c.Name << ":\n" << result.Info;
@@ -167,11 +181,11 @@ TEST(ForeignFiles, AnAavsoReportComesBackThroughImportSaveAndExport) {
   const std::string input = run.Dir.Put("report.txt", "\xEF\xBB\xBF" + report);
   const std::string saved = run.Dir.PathOf("report.xml");
   ASSERT_EQ(run({"--import", input, "--save", saved}), ExitOk) << run.Err;
-  // The moment of the minimum is kept to four decimals, so the values
-  // derived from it settle with the first save of the file; from there on
-  // the file stays as it is.
+  // The file of the import saves again as it is: the values derived from
+  // the minimum were computed from the moment the file keeps.
   const TRun::TResult first = run.SaveAndDescribe(ReadBytes(saved));
   const TRun::TResult result = run.SaveAndDescribe(first.Saved);
+  EXPECT_EQ(first.Saved, ReadBytes(saved));
   EXPECT_EQ(result.Saved, first.Saved);
   EXPECT_NE(result.Info.find("Hvězda: V1234 Cyg\n"), std::string::npos) << result.Info;
   EXPECT_EQ(first.SaveErr + first.InfoErr + result.SaveErr + result.InfoErr, "");

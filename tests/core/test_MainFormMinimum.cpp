@@ -405,6 +405,7 @@ TEST(MainFormMinimum, AMomentTheObserverSetIsSavedAsTimed) {
   }
   // What the file says is read back; anything else leaves it open.
   TProtocol p = ClearedProtocol(TProtocolKind::CCD, TProtocol{});
+  p.Datum = EncodeDate(2005, 3, 14);
   p.Report.Timed = false;
   std::string bytes = WriteProtocol(p);
   EXPECT_EQ(ReadProtocol(bytes, TProtocol{}).Protocol.Report.Timed, false);
