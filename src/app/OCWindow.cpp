@@ -139,9 +139,12 @@ void TOCWindow::AddLiterature() {
   RunGuarded(this, [this, &path] {
     const int count = FOC->AddLiterature(ReadFileBytes(QFile::encodeName(path).toStdString()));
     Refresh();
-    QMessageBox::information(this, windowTitle(),
-                             ToQ(std::string(CzechPlural(count, "Přidáno", "Přidána", "Přidáno")) + " " +
-                                 CzechCount(count, "minimum", "minima", "minim") + "."));
+    std::string text = std::string(CzechPlural(count, "Přidáno", "Přidána", "Přidáno")) + " " +
+                       CzechCount(count, "minimum", "minima", "minim") + ".";
+    // The lines left out are named, so that a stray one can be mended.
+    for (const std::string &line : FOC->Skipped)
+      text += "\n" + line;
+    QMessageBox::information(this, windowTitle(), ToQ(text));
   });
 }
 

@@ -147,6 +147,23 @@ TEST(Batch, ParserReadsTheStarAndFitOfMinima) {
   EXPECT_TRUE(command.Fit);
   EXPECT_TRUE(command.HasStar);
   EXPECT_EQ(command.Star, "RZ Cas");
+  EXPECT_FALSE(command.FitQuadratic);
+
+  // The degree after --fit is its own; literature may be many files and
+  // stands without protocols; elements may be reduced.
+  const TBatchCommand literature =
+      ParseCommandLine({"--minima", "--star", "RZ Cas", "--literature", "a.txt", "--fit", "2", "--literature",
+                        "b.txt", "--elements", "52000.5,1.1952", "--coords", "024855.5,+693803", "--robust"});
+  ASSERT_EQ(literature.Mode, TBatchMode::Minima) << literature.Error;
+  EXPECT_TRUE(literature.Inputs.empty());
+  EXPECT_EQ(literature.Literature, (TArgs{"a.txt", "b.txt"}));
+  EXPECT_TRUE(literature.FitQuadratic && literature.FitRobust && !literature.FitCentred);
+  ASSERT_TRUE(literature.Elements);
+  EXPECT_EQ(literature.Elements->first, 2452000.5);
+  EXPECT_EQ(literature.Elements->second, 1.1952);
+  EXPECT_EQ(literature.RA, "024855.5");
+  EXPECT_EQ(literature.DEC, "+693803");
+  EXPECT_EQ(ParseCommandLine({"--minima", "x", "--fit", "1"}).Inputs, TArgs{"x"});
 }
 
 TEST(Batch, ParserRejectsWhatItCannotRun) {

@@ -130,14 +130,61 @@ TEST(SeasonForm, ReadsMinimaFromTheLiterature) {
   EXPECT_EQ(file.Minima[1].Sigma, 0.0);
   EXPECT_FALSE(file.Minima[2].Secondary);
   EXPECT_TRUE(ParseLiteratureMinima("# BJD_TDB\n2452000.5\n").Barycentric);
-  // A word that is no moment, and a line of separators only (once a crash).
-  for (const char *second : {"abc 0.1", ";", " ; ;\t;"}) {
-    try {
-      ParseLiteratureMinima("2452000.5\n" + std::string(second) + "\n");
-      ADD_FAILURE() << second;
-    } catch (const EConvertError &error) {
-      EXPECT_NE(std::string(error.what()).find("Řádek 2"), std::string::npos) << error.what();
-    }
+  // A stray line costs only itself: a word that is no moment, a negative
+  // error, a line of separators only (once a crash).
+  const struct {
+    const char *Line;
+    const char *Reason;
+  } stray[] = {{"abc 0.1", "okamžik minima není číslo"},
+               {"2452001.5 -0.001", "chyba nesmí být záporná"},
+               {";", "chybí okamžik minima"},
+               {" ; ;\t;", "chybí okamžik minima"}};
+  for (const auto &c : stray) {
+    const TLiteratureFile read =
+        ParseLiteratureMinima("2452000.5\n" + std::string(c.Line) + "\n52002.5 p IBVS 1\n");
+    ASSERT_EQ(read.Minima.size(), 2u) << c.Line;
+    EXPECT_EQ(read.Minima[1].Source, "IBVS 1");
+    ASSERT_EQ(read.Skipped.size(), 1u) << c.Line;
+    EXPECT_EQ(read.Skipped[0].rfind("Řádek 2 souboru minim nelze přečíst: " + std::string(c.Reason), 0), 0u)
+        << read.Skipped[0];
+  }
+}
+
+TEST(SeasonForm, LiteratureMinimaAreListedLikeTheProtocols) {
+  const TLiteratureFile hjd = ParseLiteratureMinima("2452000.7512 0.0002 p IBVS 5555\n2452001.5 s\n");
+  const TStarElements elements{2452000.75, 1.5, "012345.6", "+654321"};
+  const auto minima = LiteratureSeasonMinima(hjd, "RZ Cas", "lit.txt", elements);
+  ASSERT_EQ(minima.size(), 2u);
+  EXPECT_TRUE(minima[0].Literature);
+  EXPECT_EQ(minima[0].Observer, "IBVS 5555");
+  EXPECT_EQ(minima[0].File, "lit.txt");
+  EXPECT_EQ(minima[0].Sigma, 0.0002);
+  EXPECT_EQ(minima[0].HJD, 2452000.7512);
+  EXPECT_EQ(minima[0].Epoch, 0.0);
+  EXPECT_NEAR(*minima[0].OC, 0.0012, 1e-9);
+  // BJD (TDB) is about a minute after HJD (UTC) in 2001.
+  ASSERT_TRUE(minima[0].BJD);
+  EXPECT_NEAR((*minima[0].BJD - *minima[0].HJD) * 86400.0, 64.2, 3.0);
+  EXPECT_EQ(minima[1].Epoch, 0.5);
+  EXPECT_TRUE(minima[1].Secondary());
+  EXPECT_FALSE(minima[1].Sigma);
+
+  // Without coordinates an HJD list still has its moments and epochs; a
+  // BJD list cannot be turned into HJD and says what is missing.
+  const auto unlocated = LiteratureSeasonMinima(hjd, "RZ Cas", "lit.txt", {2452000.75, 1.5, "", ""});
+  ASSERT_EQ(unlocated.size(), 2u);
+  EXPECT_FALSE(unlocated[0].BJD);
+  EXPECT_EQ(unlocated[0].Epoch, 0.0);
+  const auto unknown = LiteratureSeasonMinima(hjd, "XY Zzz", "lit.txt", {});
+  EXPECT_FALSE(unknown[0].Epoch || unknown[0].OC);
+  const TLiteratureFile bjd = ParseLiteratureMinima("# BJD_TDB\n2452000.7520\n");
+  try {
+    LiteratureSeasonMinima(bjd, "RZ Cas", "lit.txt", {2452000.75, 1.5, "", ""});
+    ADD_FAILURE();
+  } catch (const EKalvornaError &error) {
+    EXPECT_STREQ(error.what(),
+                 "Okamžiky souboru minim \"lit.txt\" jsou BJD (TDB); bez souřadnic hvězdy RZ Cas je "
+                 "nelze převést na HJD.");
   }
 }
 
@@ -159,9 +206,11 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   oc.Toggle(1);
   oc.Toggle(3);
   // Literature: a primary and a secondary in BJD, turned into HJD.
-  EXPECT_EQ(oc.AddLiterature("# times BJD (TDB)\n2452000.0010 0.0005 p lit\n2452300.7510 s\n"), 2);
+  EXPECT_EQ(oc.AddLiterature("# times BJD (TDB)\n2452000.0010 0.0005 p lit\nstray\n2452300.7510 s\n"), 2);
+  ASSERT_EQ(oc.Skipped.size(), 1u);
   ASSERT_EQ(oc.Data.Points.size(), 6u);
   EXPECT_EQ(oc.Data.Points[4].Source, TOCSource::Literature);
+  EXPECT_EQ(oc.Data.Points[4].Label, "lit");
   EXPECT_EQ(oc.Data.Points[4].Epoch, 0.0);
   EXPECT_EQ(oc.Data.Points[5].Epoch, 200.5);
   EXPECT_NEAR(oc.Data.Points[4].Time, 2452000.0010 - 0.00075, 0.0003); // HJD(UTC) a minute before BJD(TDB)

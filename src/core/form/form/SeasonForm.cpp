@@ -376,25 +376,31 @@ TLiteratureFile ParseLiteratureMinima(std::string_view text) {
         break;
       start = end + 1;
     }
-    const auto bad = [&](const std::string &what) {
-      return EConvertError("Řádek " + FormatInt(number) + " souboru minim nelze přečíst: " + what + " (" +
-                           line + ").");
+    const auto skip = [&](const std::string &what) {
+      file.Skipped.push_back("Řádek " + FormatInt(number) + " souboru minim nelze přečíst: " + what + " (" +
+                             line + ").");
     };
     // A line of separators alone (";" of a spreadsheet's empty row) has no
     // moment to read.
-    if (words.empty())
-      throw bad("chybí okamžik minima");
+    if (words.empty()) {
+      skip("chybí okamžik minima");
+      continue;
+    }
     TLiteratureMinimum m;
     size_t next = 0;
-    if (!TryStrToFloat(ToLocalDecimal(words[0]), m.Time) || !std::isfinite(m.Time) || m.Time <= 0)
-      throw bad("okamžik minima není číslo");
+    if (!TryStrToFloat(ToLocalDecimal(words[0]), m.Time) || !std::isfinite(m.Time) || m.Time <= 0) {
+      skip("okamžik minima není číslo");
+      continue;
+    }
     if (m.Time < ReducedJDLimit)
       m.Time += ReducedJDOffset;
     next = 1;
     double sigma = 0;
     if (next < words.size() && TryStrToFloat(ToLocalDecimal(words[next]), sigma)) {
-      if (!(sigma >= 0) || !std::isfinite(sigma))
-        throw bad("chyba nesmí být záporná");
+      if (!(sigma >= 0) || !std::isfinite(sigma)) {
+        skip("chyba nesmí být záporná");
+        continue;
+      }
       m.Sigma = sigma;
       ++next;
     }
@@ -415,6 +421,70 @@ TLiteratureFile ParseLiteratureMinima(std::string_view text) {
   return file;
 }
 
+std::vector<TSeasonMinimum> LiteratureSeasonMinima(const TLiteratureFile &literature, const std::string &name,
+                                                   const std::string &file, const TStarElements &star) {
+  const TCoordinateReading ra = ParseRightAscension(star.RA);
+  const TCoordinateReading dec = ParseDeclination(star.DEC);
+  const bool located = ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
+  if (literature.Barycentric && !located)
+    throw EKalvornaError("Okamžiky souboru minim" + (file.empty() ? std::string() : " \"" + file + "\"") +
+                         " jsou BJD (TDB); bez souřadnic hvězdy " + name + " je nelze převést na HJD.");
+  const bool elements = star.M0 > 0 && star.Period > 0;
+  std::vector<TSeasonMinimum> minima;
+  for (const TLiteratureMinimum &lit : literature.Minima) {
+    TSeasonMinimum m;
+    m.Star = name;
+    m.Literature = true;
+    m.Kind = TProtocolKind::CCD;
+    m.File = file;
+    m.Observer = lit.Source;
+    if (lit.Sigma > 0)
+      m.Sigma = lit.Sigma;
+    // The geocentric moment (UT) behind the published one, when the star's
+    // direction tells it; otherwise the published moment stands for it.
+    double utc = lit.Time;
+    if (literature.Barycentric) {
+      const auto back = UtcOfBarycentric(lit.Time, ra.Value, dec.Value);
+      if (!back)
+        throw EKalvornaError("Okamžik " + PointFloat(lit.Time, 5) + " nelze převést na HJD.");
+      utc = *back;
+      m.HJD = utc + HeliocentricCorrection(ra.Value, dec.Value, utc);
+      m.BJD = lit.Time;
+    } else {
+      m.HJD = lit.Time;
+      if (located) {
+        // The correction hardly changes within a minute: one step back suffices.
+        utc = lit.Time - HeliocentricCorrection(ra.Value, dec.Value, lit.Time);
+        if (const auto barycentric = BarycentricTime(utc, ra.Value, dec.Value))
+          m.BJD = barycentric->BJDTDB;
+      }
+    }
+    m.JD = utc;
+    m.Evening = DateOf(JDToDateTime(utc) - 0.5);
+    if (located) {
+      m.RA = star.RA;
+      m.DEC = star.DEC;
+    }
+    if (elements) {
+      m.Elements = TElementsSource::Catalogue;
+      m.M0 = star.M0;
+      m.Period = star.Period;
+      const double cycles = (*m.HJD - star.M0) / star.Period;
+      double epoch = 0;
+      if (!lit.Secondary)
+        epoch = CompareWithEphemeris(*m.HJD, star.M0, star.Period)->Epoch;
+      else if (*lit.Secondary)
+        epoch = std::round(cycles - 0.5) + 0.5; // the nearest secondary, as the file says
+      else
+        epoch = std::round(cycles);
+      m.Epoch = epoch + 0.0;
+      m.OC = *m.HJD - (star.M0 + epoch * star.Period);
+    }
+    minima.push_back(std::move(m));
+  }
+  return minima;
+}
+
 TOCForm::TOCForm(const std::vector<TSeasonMinimum> &minima, const std::string &star) : Star(star) {
   for (const TSeasonStar &s : SeasonStars(minima)) {
     if (!SameStar(s.Name, star))
@@ -424,8 +494,11 @@ TOCForm::TOCForm(const std::vector<TSeasonMinimum> &minima, const std::string &s
     for (size_t i = 0; i < s.Points.size(); ++i) {
       const TSeasonMinimum &m = minima[s.Minima[i]];
       const TFitPoint &p = s.Points[i];
-      Data.Points.push_back({p.Epoch, p.Time, p.Sigma, p.Epoch != std::floor(p.Epoch),
-                             m.Kind == TProtocolKind::CCD ? TOCSource::CCD : TOCSource::Visual, false});
+      const TOCSource source = m.Literature                   ? TOCSource::Literature
+                               : m.Kind == TProtocolKind::CCD ? TOCSource::CCD
+                                                              : TOCSource::Visual;
+      Data.Points.push_back({p.Epoch, p.Time, p.Sigma, p.Epoch != std::floor(p.Epoch), source, false,
+                             m.Literature ? m.Observer : ""});
       Origin.push_back(static_cast<int>(s.Minima[i]));
       if (RA.empty() && !m.RA.empty()) {
         RA = m.RA;
@@ -456,35 +529,17 @@ int TOCForm::AddLiterature(std::string_view text) {
   if (!(Data.Period > 0))
     throw EKalvornaError("Hvězda " + Star + " nemá elementy, proti kterým by se O−C počítalo.");
   const TLiteratureFile file = ParseLiteratureMinima(text);
-  const TCoordinateReading ra = ParseRightAscension(RA);
-  const TCoordinateReading dec = ParseDeclination(DEC);
-  if (file.Barycentric && !(ra.Ok && dec.Ok))
-    throw EKalvornaError("Bez souřadnic hvězdy " + Star + " nelze okamžiky BJD převést na HJD.");
-  std::vector<TOCPoint> added;
-  for (const TLiteratureMinimum &m : file.Minima) {
-    double hjd = m.Time;
-    if (file.Barycentric) {
-      const auto utc = UtcOfBarycentric(m.Time, ra.Value, dec.Value);
-      if (!utc)
-        throw EKalvornaError("Okamžik " + PointFloat(m.Time, 5) + " nelze převést na HJD.");
-      hjd = *utc + HeliocentricCorrection(ra.Value, dec.Value, *utc);
-    }
-    const double cycles = (hjd - Data.M0) / Data.Period;
-    double epoch = 0;
-    if (!m.Secondary)
-      epoch = CompareWithEphemeris(hjd, Data.M0, Data.Period)->Epoch;
-    else if (*m.Secondary)
-      epoch = std::round(cycles - 0.5) + 0.5; // the nearest secondary, as the file says
-    else
-      epoch = std::round(cycles);
-    added.push_back({epoch + 0.0, hjd, m.Sigma, epoch != std::floor(epoch), TOCSource::Literature, false});
-  }
-  for (const TOCPoint &p : added) {
-    Data.Points.push_back(p);
+  const std::vector<TSeasonMinimum> minima =
+      LiteratureSeasonMinima(file, Star, "", TStarElements{Data.M0, Data.Period, RA, DEC});
+  for (const TSeasonMinimum &m : minima) {
+    TOCPoint point{*m.Epoch, *m.HJD,    m.Sigma.value_or(0.0), m.Secondary(), TOCSource::Literature,
+                   false,    m.Observer};
+    Data.Points.push_back(std::move(point));
     Origin.push_back(-1);
   }
+  Skipped = file.Skipped;
   Refit();
-  return static_cast<int>(added.size());
+  return static_cast<int>(minima.size());
 }
 
 std::string TOCForm::FitText() const {
@@ -499,8 +554,20 @@ std::string TOCForm::FitText() const {
                      "):  M0 = " + FormatFloat(f.M0, 5) + " ± " + FormatFloat(f.SigmaM0, 5) +
                      " HJD,  P = " + FormatFloat(f.P, 8) + " ± " + FormatFloat(f.SigmaP, 8) + " d";
   if (f.Quadratic)
-    text += ",  Q = " + ScientificText(f.Q) + " ± " + ScientificText(f.SigmaQ) + " d";
+    text += ",  Q = " + ScientificText(f.Q) + " ± " + ScientificText(f.SigmaQ) +
+            " d (dP/dt = " + FormatFloat(f.PeriodChange(), 4) + " ± " +
+            FormatFloat(f.SigmaPeriodChange(), 4) + " s/rok)";
   text += ",  rms = " + FormatFloat(f.Rms, 5) + " d (" + FormatFloat(f.Rms * 1440.0, 1) + " min)";
+  if (f.Weighted)
+    text += ",  χ²/dof = " + FormatFloat(f.ReducedChiSquare, 2);
+  // What the errors of the elements rest on, where the stated errors alone do not tell.
+  if (f.Rescaled)
+    text += "; chyby zvětšeny √(χ²/dof), rozptyl je větší než uvedené chyby";
+  if (f.ScatterSigma > 0)
+    text += "; minima bez uvedené chyby mají chybu z rozptylu odchylek (" + FormatFloat(f.ScatterSigma, 5) +
+            " d)";
+  if (f.Robust && f.Downweighted > 0)
+    text += "; odlehlá minima s menší vahou: " + FormatInt(f.Downweighted);
   return text;
 }
 
