@@ -5,6 +5,7 @@
 #include "io/ProtocolFile.h"
 #include "util/DateTime.h"
 #include "util/Error.h"
+#include "util/FileIO.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
@@ -93,25 +94,42 @@ TEST(SeasonForm, ExportsCsvAndAPublishableTable) {
       << csv;
   EXPECT_NE(csv.find(",\"Novák, \"\"Honza\"\"\","), std::string::npos) << csv;
 
+  // Whatever the screen's order, the table goes star by star in time.
+  form.Sort(TSeasonColumn::OCDays, true);
   const std::string table = form.TableText(false);
   EXPECT_EQ(table.substr(0, table.find("\r\n")),
-            "Times of minima, HJD(UTC) - 2400000; O-C against the elements below");
+            "Times of minima, HJD (UTC); O-C in days from HJD against the elements below");
   EXPECT_NE(table.find("  RZ Cas: Min I = HJD 2452000.00000 + 1.50000000 * E (catalogue)\r\n"),
             std::string::npos);
-  EXPECT_NE(
-      table.find(
-          "RZ Cas         53444.47900   0.00031 p    V      KvW      150 Jan Novák            -0.02100\r\n"),
-      std::string::npos)
-      << table;
-  EXPECT_NE(table.find("SW Lac         -                   - -    vis    -         30 Novák, \"Honza\"       "
-                       "       -\r\n"),
-            std::string::npos)
-      << table;
-  EXPECT_NE(form.TableText(true).find("BJD-2400000"), std::string::npos);
-  // Every data line has its columns where the heading has them.
-  const size_t heading = table.find("Star ");
-  const size_t hjdColumn = table.find("HJD-2400000") - heading;
-  EXPECT_EQ(table.substr(table.find("RZ Cas         5") + hjdColumn, 5), "53444");
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    for (const std::string &line : SplitLines(table))
+      if (line.rfind("RZ Cas ", 0) == 0)
+        all.push_back(line);
+    return all;
+  }();
+  // Name A12, Tmin F13.5 in bytes 16-28, error F7.5 in 30-36, type A2 in
+  // 38-39, filter A5 in 41-45, remarks from byte 47.
+  ASSERT_EQ(lines.size(), 4u) << table;
+  EXPECT_EQ(lines[0], "RZ Cas         2453444.47900 0.00031 p  V     O-C=-0.02100 KvW N=150 Jan Novák");
+  EXPECT_EQ(lines[1], "RZ Cas         2453450.48100         p  vis   O-C=-0.01900 - N=30 Jan Novák");
+  EXPECT_EQ(lines[3].substr(0, 39), "RZ Cas         2453463.23000         s ");
+  // SW Lac has no moment to report: no row of dashes.
+  EXPECT_EQ(table.find("SW Lac "), std::string::npos) << table;
+  EXPECT_NE(form.TableText(true).find("RZ Cas         2453444.47975"), std::string::npos);
+
+  // A long name is cut to its twelve columns; a long remark to fifty.
+  TScanResult odd = Season();
+  odd.Minima[0].Star = "V1234 Cygni Major";
+  odd.Minima[0].Observer = std::string(80, 'x');
+  form.SetResult(odd);
+  const std::string cut = form.TableText(false);
+  const size_t row = cut.rfind("\r\nV1234 Cygni ");
+  ASSERT_NE(row, std::string::npos) << cut;
+  const size_t at = row + 2;
+  const std::string line = cut.substr(at, cut.find("\r\n", at) - at);
+  EXPECT_EQ(line.size(), 96u) << line;
+  EXPECT_EQ(line.substr(12, 16), "   2453444.47900");
 }
 
 TEST(SeasonForm, ReadsMinimaFromTheLiterature) {

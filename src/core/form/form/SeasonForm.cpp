@@ -10,6 +10,7 @@
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
+#include "util/StarNames.h"
 #include "util/Utils.h"
 
 #include <algorithm>
@@ -93,15 +94,15 @@ std::string IsoDate(TDateTime evening) {
   return FormatDateTime("yyyy-mm-dd", evening);
 }
 
-// Left-aligned in a column of width characters (UTF-8 counted by characters).
-std::string Pad(const std::string &text, size_t width) {
-  const size_t length = Utf8Length(text);
-  return length >= width ? text + ' ' : text + std::string(width - length + 1, ' ');
-}
-
-std::string PadLeft(const std::string &text, size_t width) {
-  const size_t length = Utf8Length(text);
-  return length >= width ? text + ' ' : std::string(width - length, ' ') + text + ' ';
+// The first count characters of UTF-8 text.
+std::string Utf8Prefix(const std::string &text, size_t count) {
+  size_t end = 0;
+  for (size_t characters = 0; end < text.size() && characters < count; ++characters) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      ++end;
+  }
+  return text.substr(0, end);
 }
 
 // "1,59e-9": a small number with three significant digits.
@@ -308,37 +309,63 @@ std::string TSeasonForm::CsvText() const {
 }
 
 std::string TSeasonForm::TableText(bool bjd) const {
-  const std::string scale = bjd ? "BJD(TDB)" : "HJD(UTC)";
-  std::string out = "Times of minima, " + scale + " - 2400000";
-  out += bjd ? "; O-C from HJD against the elements below\r\n" : "; O-C against the elements below\r\n";
+  const std::string scale = bjd ? "BJD (TDB)" : "HJD (UTC)";
+  // Star by star in the order of their names, each star's minima in time
+  // order, whatever order the screen shows; minima without a moment on the
+  // scale asked for have nothing to report.
+  std::vector<const TSeasonMinimum *> rows;
+  for (const TSeasonMinimum &m : FResult.Minima)
+    if (bjd ? m.BJD.has_value() : m.HJD.has_value())
+      rows.push_back(&m);
+  std::stable_sort(rows.begin(), rows.end(), [bjd](const TSeasonMinimum *a, const TSeasonMinimum *b) {
+    const std::string ka = StarNameKey(a->Star);
+    const std::string kb = StarNameKey(b->Star);
+    if (ka != kb)
+      return ka < kb;
+    return bjd ? *a->BJD < *b->BJD : *a->HJD < *b->HJD;
+  });
+
+  std::string out = "Times of minima, " + scale + "; O-C in days from HJD against the elements below\r\n";
   // Every set of elements used, once per star.
   std::set<std::string> listed;
-  for (const TSeasonMinimum &m : FResult.Minima) {
-    if (m.Elements == TElementsSource::None)
+  for (const TSeasonMinimum *m : rows) {
+    if (m->Elements == TElementsSource::None)
       continue;
-    const std::string line = "  " + m.Star + ": Min I = HJD " + PointFloat(m.M0, 5) + " + " +
-                             PointFloat(m.Period, 8) + " * E (" +
-                             (m.Elements == TElementsSource::Catalogue ? "catalogue" : "protocol") + ")";
+    const std::string line = "  " + m->Star + ": Min I = HJD " + PointFloat(m->M0, 5) + " + " +
+                             PointFloat(m->Period, 8) + " * E (" +
+                             (m->Elements == TElementsSource::Catalogue ? "catalogue" : "protocol") + ")";
     if (listed.insert(line).second)
       out += line + "\r\n";
   }
   if (listed.empty())
     out += "  (no elements: no O-C)\r\n";
   out += "\r\n";
-  out += Pad("Star", 14) + Pad(scale.substr(0, 3) + "-2400000", 13) + PadLeft("Error", 7) + Pad("Type", 4) +
-         Pad("Filter", 6) + Pad("Method", 6) + PadLeft("N", 5) + Pad("Observer", 20) + PadLeft("O-C", 8);
-  out = out.substr(0, out.find_last_not_of(' ') + 1) + "\r\n";
-  for (const TSeasonMinimum &m : FResult.Minima) {
-    const std::optional<double> moment = bjd ? m.BJD : m.HJD;
-    std::string line = Pad(m.Star.empty() ? "-" : m.Star, 14);
-    line += Pad(moment ? PointFloat(*moment - 2400000.0, 5) : "-", 13);
-    line += PadLeft(m.Sigma ? PointFloat(*m.Sigma, 5) : "-", 7);
-    line += Pad(m.Epoch ? TypeText(m) : "-", 4);
-    line += Pad(m.Filter.empty() ? (m.Kind == TProtocolKind::Visual ? "vis" : "-") : m.Filter, 6);
-    line += Pad(MethodLabel(m.Method), 6);
-    line += PadLeft(FormatInt(m.Points), 5);
-    line += Pad(m.Observer.empty() ? "-" : m.Observer, 20);
-    line += PadLeft(m.OC ? PointFloat(*m.OC, 5) : "-", 8);
+  // The byte layout of published lists of minima: name A12 (bytes 1-12),
+  // Tmin F13.5 (16-28), its error F7.5 (30-36), type A2 (38-39), filter A5
+  // (41-45), remarks A50 (47-96). A field too long for its columns is cut,
+  // so that every column stays where readers of such lists look for it.
+  const auto field = [](const std::string &text, size_t width, bool right = false) {
+    std::string cut = Utf8Length(text) > width ? Utf8Prefix(text, width) : text;
+    const std::string padding(width - Utf8Length(cut), ' ');
+    return right ? padding + cut : cut + padding;
+  };
+  out += field("Star", 12) + "   " + field("Tmin", 13, true) + ' ' + field("Error", 7, true) + ' ' +
+         field("Ty", 2) + ' ' + field("Filt", 5) + ' ' + "Remarks\r\n";
+  for (const TSeasonMinimum *m : rows) {
+    const double moment = bjd ? *m->BJD : *m->HJD;
+    std::string remarks = m->Literature ? m->Observer : MethodLabel(m->Method);
+    if (!m->Literature)
+      remarks += " N=" + FormatInt(m->Points) + (m->Observer.empty() ? "" : " " + m->Observer);
+    if (m->OC)
+      remarks = "O-C=" + PointFloat(*m->OC, 5) + " " + remarks;
+    std::string line =
+        field(m->Star, 12) + "   " + field(PointFloat(moment, 5), 13, true) + ' ' +
+        field(m->Sigma ? PointFloat(*m->Sigma, 5) : "", 7, true) + ' ' +
+        field(m->Epoch ? TypeText(*m) : "", 2) + ' ' +
+        field(m->Filter.empty() ? (m->Kind == TProtocolKind::Visual && !m->Literature ? "vis" : "")
+                                : m->Filter,
+              5) +
+        ' ' + field(remarks, 50);
     out += line.substr(0, line.find_last_not_of(' ') + 1) + "\r\n";
   }
   return out;
