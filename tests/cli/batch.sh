@@ -145,7 +145,10 @@ Sestupných: 1
 Okamžik minima (UT): 14. 3. 2005 23:30
 JD (geoc.): 2453444,4792
 Helioc. korekce: -0,0019
-JD (hel.): 2453444,4773"
+JD (hel.): 2453444,4773
+BJD (TDB): 2453444,47804
+Epocha: 963
+O−C: -0,02272 d (-32,7 min)"
 [ "$out" = "$expected_info" ] || fail "info: got
 $out"
 

@@ -540,8 +540,23 @@ TEST(Batch, InfoDescribesEachFileAndGoesOnAfterABadOne) {
                                "Okamžik minima (UT): 14. 3. 2005 23:30\n"
                                "JD (geoc.): 2453444,4792\n"
                                "Helioc. korekce: -0,0019\n"
-                               "JD (hel.): 2453444,4773\n");
+                               "JD (hel.): 2453444,4773\n"
+                               "BJD (TDB): 2453444,47804\n"
+                               "Epocha: 963\n"
+                               "O−C: -0,02272 d (-32,7 min)\n");
   EXPECT_EQ(run.Err.str(), "kalvorna: Soubor \"" + missing + "\" nelze otevřít: soubor neexistuje.\n");
+
+  // A visual protocol with the star's coordinates and elements reports its
+  // minimum as the CCD one does.
+  std::string bytes = ReadBytes(visual);
+  bytes.replace(bytes.find("<hvezda>"), 8,
+                "<hvezda RA=\"012345.6\" DEC=\"+654321\" M0=\"52000.0\" PER=\"1.5\">");
+  const std::string located = run.Dir.Put("located.xml", bytes);
+  run.Out.str("");
+  EXPECT_EQ(run.Run({"--info", located}), ExitOk);
+  const std::string info = run.Out.str();
+  EXPECT_NE(info.find("JD (hel.): 2453444,4773\nBJD (TDB): 2453444,478"), std::string::npos) << info;
+  EXPECT_NE(info.find("Epocha: 963\nO−C: -0,02"), std::string::npos) << info;
 }
 
 TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {

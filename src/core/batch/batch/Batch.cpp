@@ -2,6 +2,7 @@
 
 #include "io/ImportTable.h"
 
+#include "analysis/Ephemeris.h"
 #include "analysis/EphemerisFit.h"
 #include "analysis/SeasonMinima.h"
 #include "form/SeasonForm.h"
@@ -268,9 +269,21 @@ std::string InfoText(const TProtocol &p, const std::string &file) {
   line("Sestupných:", p.Sestupnych);
   line("Okamžik minima (UT):", FormatDateTime("d. m. yyyy hh:nn", JDToDateTime(p.MinimumJD)));
   line("JD (geoc.):", FormatFloat(p.MinimumJD, 4));
-  if (ccd) {
+  // What a report of the minimum states, for either kind as far as the
+  // star's coordinates and light elements allow. The zeros of an empty
+  // header (an older visual file) are no position of a star.
+  const TCoordinateReading ra = ParseRightAscension(p.RA);
+  const TCoordinateReading dec = ParseDeclination(p.DEC);
+  const bool located = p.Report.Heliocentric && ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
+  if (ccd || located) {
     line("Helioc. korekce:", FormatFloat(p.Report.HelCorrection, 4));
     line("JD (hel.):", FormatFloat(p.Report.MinimumHJD, 4));
+  }
+  if (located && p.Report.BJDTDB)
+    line("BJD (TDB):", FormatFloat(*p.Report.BJDTDB, 5));
+  if (located && p.Report.Epoch && p.Report.OC) {
+    line("Epocha:", EpochText(*p.Report.Epoch));
+    line("O−C:", FormatFloat(*p.Report.OC, 5) + " d (" + FormatFloat(*p.Report.OC * 1440.0, 1) + " min)");
   }
   // A moment accepted from the minimum assistant, with its uncertainty.
   if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
