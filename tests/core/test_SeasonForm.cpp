@@ -250,3 +250,44 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   EXPECT_EQ(ToPointDecimal(m0), PointFloat(oc.Data.Fit->M0 - 2400000.0, 5));
   EXPECT_EQ(ToPointDecimal(per), PointFloat(oc.Data.Fit->P, 8));
 }
+
+TEST(OCForm, SavedElementsKeepTheCataloguePositionAndSayWhereEachValueComesFrom) {
+  TScanResult season = Season();
+  // The catalogue knows the star: its position stays whatever a protocol says.
+  TTempDir dir;
+  TKatalog catalog({dir.Path()}, dir.Path());
+  ASSERT_TRUE(catalog.SaveRecord("RZ Cas", "024855.5", "+693803", "43200.30590", "1.19524710"));
+  catalog.LoadFiles();
+  TOCForm oc(season.Minima, "rz cas");
+  const TOCForm::TElementsToSave save = oc.ElementsToSave(catalog);
+  EXPECT_EQ(save.Name, "RZ Cas");
+  EXPECT_EQ(save.RA, "024855.5");
+  EXPECT_EQ(save.DEC, "+693803");
+  EXPECT_EQ(save.M0, PointFloat(oc.Data.Fit->M0 - 2400000.0, 5));
+  const std::string question = save.Question();
+  for (const std::string &part :
+       {std::string("Hvězda: RZ Cas (katalog)"),
+        std::string("RA: 024855.5, DEC: +693803 (katalog, beze změny)"),
+        "M0: " + save.M0 + ", P: " + save.PER + " (nové elementy proložené 4 minimy)"})
+    EXPECT_NE(question.find(part), std::string::npos) << question;
+  ASSERT_TRUE(oc.SaveElements(catalog));
+  catalog.LoadFiles();
+  std::string ra, dec, m0, per;
+  catalog.Lookup("RZ Cas", ra, dec, m0, per);
+  EXPECT_EQ(ra, "024855.5");
+
+  // A star the catalogue does not know takes the protocols' position only
+  // when they agree.
+  TTempDir empty;
+  TKatalog none({empty.Path()}, empty.Path());
+  none.LoadFiles();
+  EXPECT_EQ(oc.ElementsToSave(none).PositionFrom, "protokoly, všechny shodné");
+  season.Minima[2].RA = "012345.7"; // within a tenth of a second: the same
+  EXPECT_EQ(TOCForm(season.Minima, "RZ Cas").ElementsToSave(none).RA, "012345.6");
+  season.Minima[3].DEC = "+654400";
+  TOCForm differing(season.Minima, "RZ Cas");
+  EXPECT_THROW(differing.ElementsToSave(none), EKalvornaError);
+  EXPECT_THROW(differing.SaveElements(none), EKalvornaError);
+  none.LoadFiles();
+  EXPECT_FALSE(none.Find("RZ Cas"));
+}

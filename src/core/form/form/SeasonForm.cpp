@@ -531,6 +531,9 @@ TOCForm::TOCForm(const std::vector<TSeasonMinimum> &minima, const std::string &s
         RA = m.RA;
         DEC = m.DEC;
       }
+      if (!m.RA.empty() &&
+          std::find(Positions.begin(), Positions.end(), std::make_pair(m.RA, m.DEC)) == Positions.end())
+        Positions.emplace_back(m.RA, m.DEC);
     }
   }
   Data.Title = star;
@@ -598,28 +601,104 @@ std::string TOCForm::FitText() const {
   return text;
 }
 
-bool TOCForm::SaveElements(TKatalog &catalog) const {
-  if (!Data.Fit)
-    throw EKalvornaError("Nové elementy zatím nejsou spočítány.");
-  const TCoordinateReading ra = ParseRightAscension(RA);
-  const TCoordinateReading dec = ParseDeclination(DEC);
-  if (!ra.Ok || !dec.Ok)
-    throw EKalvornaError("Souřadnice hvězdy " + Star + " nejsou známé; elementy do katalogu nelze uložit.");
-  // Positions already written as the catalogue writes them are kept as
-  // they are (with the tenths of a second that the reading drops).
+namespace {
+
+// A position as the catalogue writes it: kept as it is when already so
+// written (with the tenths of a second that a reading drops).
+std::pair<std::string, std::string> CatalogueFormOf(const std::string &ra, const std::string &dec) {
   const auto digits = [](const std::string &text, size_t from, size_t count) {
     return text.size() >= from + count &&
            std::all_of(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(from + count),
                        [](char c) { return c >= '0' && c <= '9'; });
   };
-  const std::string raText = ToPointDecimal(RA);
+  const std::string raText = ToPointDecimal(Trim(ra));
+  const std::string decText = Trim(dec);
   const bool raAsIs =
       (raText.size() == 6 && digits(raText, 0, 6)) ||
       (raText.size() == 8 && digits(raText, 0, 6) && raText[6] == '.' && digits(raText, 7, 1));
-  const bool decAsIs = DEC.size() == 7 && (DEC[0] == '+' || DEC[0] == '-') && digits(DEC, 1, 6);
-  return catalog.SaveRecord(Star, raAsIs ? raText : CatalogueRA(ra.Value),
-                            decAsIs ? DEC : CatalogueDEC(dec.Value),
-                            PointFloat(Data.Fit->M0 - ReducedJDOffset, 5), PointFloat(Data.Fit->P, 8));
+  const bool decAsIs =
+      decText.size() == 7 && (decText[0] == '+' || decText[0] == '-') && digits(decText, 1, 6);
+  return {raAsIs ? raText : CatalogueRA(ParseRightAscension(ra).Value),
+          decAsIs ? decText : CatalogueDEC(ParseDeclination(dec).Value)};
+}
+
+// Two positions of one star agree within the catalogue's precision: a
+// tenth of a second of right ascension, a second of declination.
+bool SamePosition(const std::pair<std::string, std::string> &a,
+                  const std::pair<std::string, std::string> &b) {
+  const TCoordinateReading raA = ParseRightAscension(a.first);
+  const TCoordinateReading raB = ParseRightAscension(b.first);
+  const TCoordinateReading decA = ParseDeclination(a.second);
+  const TCoordinateReading decB = ParseDeclination(b.second);
+  if (!raA.Ok || !raB.Ok || !decA.Ok || !decB.Ok)
+    return false;
+  double dRa = std::fabs(raA.Value - raB.Value);
+  dRa = std::min(dRa, 24.0 - dRa);
+  return dRa * 3600.0 <= 0.15 && std::fabs(decA.Value - decB.Value) * 3600.0 <= 1.0;
+}
+
+} // namespace
+
+std::string TOCForm::TElementsToSave::Question() const {
+  return "Uložit do uživatelského katalogu tyto údaje?\n\n"
+         "Hvězda: " +
+         Name + " (" + NameFrom +
+         ")\n"
+         "RA: " +
+         RA + ", DEC: " + DEC + " (" + PositionFrom +
+         ")\n"
+         "M0: " +
+         M0 + ", P: " + PER + " (" + ElementsFrom + ")";
+}
+
+TOCForm::TElementsToSave TOCForm::ElementsToSave(const TKatalog &catalog) const {
+  if (!Data.Fit)
+    throw EKalvornaError("Nové elementy zatím nejsou spočítány.");
+  TElementsToSave save;
+  save.Name = Star;
+  save.NameFrom = "název v protokolech";
+  const TKatEntry *entry = catalog.Find(Star);
+  if (entry) {
+    save.Name = entry->Name;
+    save.NameFrom = "katalog";
+  }
+  if (entry && ParseRightAscension(entry->Record.RA).Ok && ParseDeclination(entry->Record.DEC).Ok) {
+    // The catalogue's own position stays: predictions and the heliocentric
+    // moments of every other protocol of the star rest on it.
+    const std::pair<std::string, std::string> kept = CatalogueFormOf(entry->Record.RA, entry->Record.DEC);
+    save.RA = kept.first;
+    save.DEC = kept.second;
+    save.PositionFrom = "katalog, beze změny";
+  } else {
+    std::vector<std::pair<std::string, std::string>> known;
+    for (const auto &position : Positions)
+      if (ParseRightAscension(position.first).Ok && ParseDeclination(position.second).Ok)
+        known.push_back(position);
+    if (known.empty())
+      throw EKalvornaError("Souřadnice hvězdy " + Star + " nejsou známé; elementy do katalogu nelze uložit.");
+    for (const auto &position : known)
+      if (!SamePosition(position, known.front()))
+        throw EKalvornaError("Protokoly hvězdy " + Star + " uvádějí různé souřadnice (" +
+                             known.front().first + " " + known.front().second + ", " + position.first + " " +
+                             position.second +
+                             "); elementy do katalogu nelze uložit, dokud je katalogový dialog nesjednotí.");
+    const std::pair<std::string, std::string> taken =
+        CatalogueFormOf(known.front().first, known.front().second);
+    save.RA = taken.first;
+    save.DEC = taken.second;
+    save.PositionFrom = "protokoly, všechny shodné";
+  }
+  save.M0 = PointFloat(Data.Fit->M0 - ReducedJDOffset, 5);
+  save.PER = PointFloat(Data.Fit->P, 8);
+  save.ElementsFrom = "nové elementy proložené " + CzechCount(Data.Fit->N, "minimem", "minimy", "minimy");
+  if (Data.Fit->ZeroEpoch != 0.0)
+    save.ElementsFrom += ", M0 v epoše " + EpochText(Data.Fit->ZeroEpoch);
+  return save;
+}
+
+bool TOCForm::SaveElements(TKatalog &catalog) const {
+  const TElementsToSave save = ElementsToSave(catalog);
+  return catalog.SaveRecord(save.Name, save.RA, save.DEC, save.M0, save.PER);
 }
 
 void TOCForm::Paint(IChartCanvas &canvas) const {

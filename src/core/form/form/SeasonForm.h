@@ -139,9 +139,27 @@ public:
   std::vector<std::string> Skipped;
   // The fit in words, in Czech, or why there is none.
   std::string FitText() const;
-  // The new elements into the user catalogue as the catalogue dialog saves
-  // them (M0 reduced to 5 decimals, P to 8). Raises EKalvornaError when
-  // there is no fit or no coordinates; false when the catalogue refused.
+  // Every distinct position the star's minima were reduced with.
+  std::vector<std::pair<std::string, std::string>> Positions;
+
+  // What saving the new elements would write into the user catalogue, each
+  // value with where it comes from, and the question that lists them.
+  struct TElementsToSave {
+    std::string Name;
+    std::string RA;
+    std::string DEC;
+    std::string M0;                                   // reduced, 5 decimals
+    std::string PER;                                  // 8 decimals
+    std::string NameFrom, PositionFrom, ElementsFrom; // Czech
+    std::string Question() const;
+  };
+  // The star's catalogue position is kept when the catalogue knows the
+  // star; otherwise the protocols' position is taken when they all agree.
+  // Raises EKalvornaError when there is no fit, no position, or positions
+  // that disagree.
+  TElementsToSave ElementsToSave(const TKatalog &catalog) const;
+  // Saves what ElementsToSave lists, as the catalogue dialog saves a star;
+  // false when the catalogue refused.
   bool SaveElements(TKatalog &catalog) const;
 
   void Paint(IChartCanvas &canvas) const;
