@@ -1,5 +1,7 @@
 #include "form/SeasonForm.h"
 
+#include "analysis/Ephemeris.h"
+
 #include "TestFiles.h"
 #include "catalog/Katalog.h"
 #include "io/ProtocolFile.h"
@@ -290,4 +292,33 @@ TEST(OCForm, SavedElementsKeepTheCataloguePositionAndSayWhereEachValueComesFrom)
   EXPECT_THROW(differing.SaveElements(none), EKalvornaError);
   none.LoadFiles();
   EXPECT_FALSE(none.Find("RZ Cas"));
+}
+
+TEST(OCForm, APublishedListFitsAsNumpyFitsIt) {
+  // 33 eclipse times of DP Leo from the literature (the source is named in
+  // the file), fitted against the paper's ephemeris; the references are
+  // numpy's (tests/data/dpleo_fit_generate.py).
+  const TLiteratureFile list = ParseLiteratureMinima(Fixture("dpleo_minima.txt"));
+  ASSERT_EQ(list.Minima.size(), 33u);
+  EXPECT_TRUE(list.Skipped.empty());
+  std::vector<TFitPoint> points;
+  for (const TLiteratureMinimum &m : list.Minima)
+    points.push_back({CompareWithEphemeris(m.Time, 2448773.215071, 0.06236283691)->Epoch, m.Time, m.Sigma});
+  const struct {
+    bool Quadratic;
+    double M0, SigmaM0, P, SigmaP, ChiSquare;
+  } references[] = {
+      {false, 2448773.2149459586, 3.166e-05, 0.06236283828350, 9.611e-10, 6.279255},
+      {true, 2448773.2150840662, 1.655e-05, 0.06236283732669, 3.906e-10, 0.916748},
+  };
+  for (const auto &ref : references) {
+    const auto fit = FitEphemeris(points, ref.Quadratic);
+    ASSERT_TRUE(fit);
+    EXPECT_NEAR(fit->P, ref.P, 1e-12) << ref.Quadratic;
+    EXPECT_NEAR(fit->M0, ref.M0, 1e-8) << ref.Quadratic;
+    EXPECT_NEAR(fit->SigmaP, ref.SigmaP, ref.SigmaP * 1e-3) << ref.Quadratic;
+    EXPECT_NEAR(fit->SigmaM0, ref.SigmaM0, ref.SigmaM0 * 1e-3) << ref.Quadratic;
+    EXPECT_NEAR(fit->ReducedChiSquare, ref.ChiSquare, 1e-5) << ref.Quadratic;
+    EXPECT_EQ(fit->Rescaled, ref.ChiSquare > 1) << ref.Quadratic;
+  }
 }
