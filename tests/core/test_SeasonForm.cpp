@@ -240,6 +240,17 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   ASSERT_TRUE(oc.Data.Fit);
   EXPECT_TRUE(oc.Data.Fit->Quadratic);
   EXPECT_NE(oc.FitText().find("Kvadratická"), std::string::npos);
+  EXPECT_NE(oc.FitText().find("dP/dt = "), std::string::npos);
+  // M0 moved to the centre of the data names its epoch; the curve stays.
+  const double before = oc.Data.Fit->Computed(500);
+  oc.Centred = true;
+  oc.Refit();
+  ASSERT_TRUE(oc.Data.Fit);
+  EXPECT_NE(oc.Data.Fit->ZeroEpoch, 0.0);
+  EXPECT_NE(oc.FitText().find("(epocha " + EpochText(oc.Data.Fit->ZeroEpoch) + ")"), std::string::npos);
+  EXPECT_NEAR(oc.Data.Fit->Computed(500), before, 1e-7);
+  oc.Centred = false;
+  oc.Refit();
 
   TTempDir dir;
   TKatalog catalog({dir.Path()}, dir.Path());

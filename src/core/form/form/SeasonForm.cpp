@@ -545,7 +545,11 @@ void TOCForm::Refit() {
   for (const TOCPoint &p : Data.Points)
     if (!p.Excluded)
       points.push_back({p.Epoch, p.Time, p.Sigma});
-  Data.Fit = FitEphemeris(points, Quadratic);
+  TFitOptions options;
+  options.Quadratic = Quadratic;
+  options.Robust = Robust;
+  options.Centred = Centred;
+  Data.Fit = FitEphemeris(points, options);
 }
 
 void TOCForm::Toggle(int point) {
@@ -581,8 +585,9 @@ std::string TOCForm::FitText() const {
   const TEphemerisFit &f = *Data.Fit;
   std::string text = std::string(f.Quadratic ? "Kvadratická" : "Lineární") + " efemerida (" +
                      (f.Weighted ? "váženo chybami σ" : "bez vah") + ", N = " + FormatInt(f.N) +
-                     "):  M0 = " + FormatFloat(f.M0, 5) + " ± " + FormatFloat(f.SigmaM0, 5) +
-                     " HJD,  P = " + FormatFloat(f.P, 8) + " ± " + FormatFloat(f.SigmaP, 8) + " d";
+                     "):  M0 = " + FormatFloat(f.M0, 5) + " ± " + FormatFloat(f.SigmaM0, 5) + " HJD" +
+                     (f.ZeroEpoch != 0.0 ? " (epocha " + EpochText(f.ZeroEpoch) + ")" : "") +
+                     ",  P = " + FormatFloat(f.P, 8) + " ± " + FormatFloat(f.SigmaP, 8) + " d";
   if (f.Quadratic)
     text += ",  Q = " + ScientificText(f.Q) + " ± " + ScientificText(f.SigmaQ) +
             " d (dP/dt = " + FormatFloat(f.PeriodChange(), 4) + " ± " +
@@ -706,10 +711,13 @@ void TOCForm::Paint(IChartCanvas &canvas) const {
   // The elements in short, so that a printed diagram states them.
   if (Data.Fit) {
     const TEphemerisFit &f = *Data.Fit;
+    // Epochs counted from the centre of the data when M0 was put there.
+    const std::string e = f.ZeroEpoch != 0.0 ? "(E − " + EpochText(f.ZeroEpoch) + ")" : "E";
     data.Note =
         "HJD = " + FormatFloat(f.M0, 5) + " (" + FormatFloat(f.SigmaM0, 5) + ") + " + FormatFloat(f.P, 8) +
-        " (" + FormatFloat(f.SigmaP, 8) + ") × E" +
-        (f.Quadratic ? " + " + ScientificText(f.Q) + " (" + ScientificText(f.SigmaQ) + ") × E²" : "") +
+        " (" + FormatFloat(f.SigmaP, 8) + ") × " + e +
+        (f.Quadratic ? " + " + ScientificText(f.Q) + " (" + ScientificText(f.SigmaQ) + ") × " + e + "²"
+                     : "") +
         ";  rms " + FormatFloat(f.Rms * 1440.0, 1) + " min;  N = " + FormatInt(f.N);
   }
   PaintOCChart(canvas, data);

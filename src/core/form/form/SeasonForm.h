@@ -124,6 +124,9 @@ public:
   // For each point: the row of the list it comes from, or -1 (literature).
   std::vector<int> Origin;
   bool Quadratic = false;
+  // Huber weights for minima far from the others; M0 at the centre of the data.
+  bool Robust = false;
+  bool Centred = false;
   // Coordinates of the star as the list reduced its moments with.
   std::string RA;
   std::string DEC;
