@@ -140,9 +140,12 @@ void TOCWindow::AddLiterature() {
   RunGuarded(this, [this, &path] {
     const int count = FOC->AddLiterature(ReadFileBytes(QFile::encodeName(path).toStdString()));
     Refresh();
-    QMessageBox::information(this, windowTitle(),
-                             ToQ(std::string(CzechPlural(count, "Přidáno", "Přidána", "Přidáno")) + " " +
-                                 CzechCount(count, "minimum", "minima", "minim") + "."));
+    std::string text = std::string(CzechPlural(count, "Přidáno", "Přidána", "Přidáno")) + " " +
+                       CzechCount(count, "minimum", "minima", "minim") + ".";
+    // The lines left out are named, so that a stray one can be mended.
+    for (const std::string &line : FOC->Skipped)
+      text += "\n" + line;
+    QMessageBox::information(this, windowTitle(), ToQ(text));
   });
 }
 
@@ -150,10 +153,8 @@ void TOCWindow::SaveElements() {
   RunGuarded(this, [this] {
     if (!FOC->Data.Fit)
       throw EKalvornaError(FOC->FitText());
-    const TEphemerisFit &fit = *FOC->Data.Fit;
-    const QString question =
-        QStringLiteral("Uložit do uživatelského katalogu hvězdu %1 s elementy\nM0 = %2 HJD, P = %3 d?")
-            .arg(ToQ(FOC->Star), ToQ(FormatFloat(fit.M0, 5)), ToQ(FormatFloat(fit.P, 8)));
+    // Every value that will be written, and where it comes from.
+    const QString question = ToQ(FOC->ElementsToSave(*Form.Catalog).Question());
     if (QMessageBox::question(this, windowTitle(), question) != QMessageBox::Yes)
       return;
     if (!FOC->SaveElements(*Form.Catalog)) {

@@ -160,7 +160,10 @@ Sestupných: 1
 Okamžik minima (UT): 14. 3. 2005 23:30
 JD (geoc.): 2453444,47920
 Helioc. korekce: -0,00192
-JD (hel.): 2453444,47728"
+JD (hel.): 2453444,47728
+BJD (TDB): 2453444,47804
+Epocha: 963
+O−C: -0,02272 d (-32,7 min)"
 [ "$out" = "$expected_info" ] || fail "info: got
 $out"
 
@@ -240,7 +243,8 @@ grep -q "^RZ Cas	24534[0-9.]*	24534[0-9.]*	[ps]	[-0-9.]*	[-0-9.]*	vis	-	season/2
   fail "minima: the visual example: $(grep v.xml out.log)"
 fitline=$(grep '^# fit' out.log)
 # Four moments 1.5 d apart (and 0.0003 d off in two): P near 1.5 d, N = 4.
-echo "$fitline" | grep -q "^# fit	XX Tst	2452000.[0-9]\{5\}	0.[0-9]\{5\}	1.4999[0-9]\{4\}	0.[0-9]\{8\}	0.[0-9]\{5\}	4$" ||
+# Without stated errors no chi-square, linear: no quadratic term; M0 at epoch 0.
+echo "$fitline" | grep -q "^# fit	XX Tst	2452000.[0-9]\{5\}	0.[0-9]\{5\}	1.4999[0-9]\{4\}	0.[0-9]\{8\}	0.[0-9]\{5\}	4	-	-	-	-	-	0.0$" ||
   fail "minima fit: $fitline"
 [ "$(grep -c '^# fit' out.log)" = 1 ] || fail "minima fit: RZ Cas has only two minima"
 case "$err" in *"season/broken.xml"*) ;; *) fail "minima: the bad file not reported: $err" ;; esac
@@ -285,10 +289,42 @@ cp season/x0.xml "$deep/bottom.xml"
 status=$?
 [ "$status" = 0 ] && grep -q "$deep/bottom.xml\$" out.log || fail "minima of a deep tree: $status $(cat err.log)"
 
+# Literature minima beside the star's protocols: a stray line is named on
+# standard error and the rest listed as "lit"; --fit 2 adds the quadratic
+# term, --robust names what it gave less weight.
+printf '# times HJD\n2452150.0105 0.0003 p IBVS 5555\n;\n2452450.0103 0.0002 p\n2451700.0108 p BAV 12\n2452600.9 p\n' >lit.txt
+run --minima season --star "xx tst" --literature lit.txt --elements 2452000.0,1.5 --fit 2 --robust
+expect_status 0 "minima with literature"
+[ "$(grep -c "	lit	-	lit.txt$" out.log)" = 4 ] || fail "minima with literature: $out"
+grep -q "^XX Tst	2452150.01050	2452150.01[0-9]*	p	100.0	0.01050	lit	-	lit.txt$" out.log ||
+  fail "minima with literature: the first literature minimum: $out"
+case "$err" in *"lit.txt"*"Řádek 3 souboru minim nelze přečíst"*) ;; *) fail "minima: the stray line: $err" ;; esac
+fitline=$(grep '^# fit' out.log)
+echo "$fitline" | awk -F'\t' 'NF != 14 || $9 == "-" || $12 == "-" { exit 1 }' || fail "minima fit 2: $fitline"
+grep -q "^# down-weighted	XX Tst	2452600.90000	0.[0-9]*	lit.txt$" out.log || fail "minima robust: $out"
+# A BJD list needs the star's coordinates, from the catalogue or --coords.
+printf '# BJD (TDB)\n2452150.0113\n' >bjd.txt
+run --minima --star "XX Tst" --literature bjd.txt
+expect_status 1 "minima of a BJD list without coordinates"
+[ -z "$out" ] || fail "minima of a BJD list without coordinates: $out"
+case "$err" in *"bez souřadnic hvězdy XX Tst"*) ;; *) fail "minima BJD: $err" ;; esac
+run --minima --star "XX Tst" --literature bjd.txt --coords 012345.6,+654321 --elements 52000.0,1.5
+expect_status 0 "minima of a BJD list"
+grep -q "^XX Tst	2452150.01[0-9]*	2452150.01130	p	100.0	0.01[0-9]*	lit	-	bjd.txt$" out.log ||
+  fail "minima of a BJD list: $out"
+for args in "--literature lit.txt" "--star X --elements 1,x" "--star X --elements 2452000" "--star X --coords abc,+10" \
+  "--fit --robust2" "--robust" "--center"; do
+  # shellcheck disable=SC2086
+  run --minima season $args
+  expect_status 2 "minima usage ($args)"
+done
+run --info "$ccd" --literature lit.txt
+expect_status 2 "literature without --minima"
+
 # --- help and version
 run --help
 expect_status 0 "help"
-for option in --save --import --star --date --night --export --info --pdf --predict --site --sun-alt --twilight --min-alt --window --max-mag --min-depth --whole --minima --fit --help --version; do
+for option in --save --import --star --date --night --export --info --pdf --predict --site --sun-alt --twilight --min-alt --window --max-mag --min-depth --whole --minima --fit --literature --elements --coords --robust --center --help --version; do
   grep -q -- "^  $option " out.log || fail "help lacks $option"
 done
 run --version

@@ -100,3 +100,21 @@ TEST(Barycentric, RefusesWhatCannotBeAMoment) {
   EXPECT_FALSE(BarycentricTime(-1e7, 0, 0));
   EXPECT_TRUE(std::isnan(BarycentricLightTime(nan, 0, 0)));
 }
+
+TEST(Barycentric, NearbyMomentsShareTheEarthWithoutASeam) {
+  // The Earth is taken from points three hours apart and carried to the
+  // moments between; the light time must run on smoothly across them.
+  // Over quarter-hour steps its second difference is ten microseconds of
+  // the yearly motion; a point reused without the Earth's motion would
+  // leave a seam of a second.
+  for (const double start : {2453444.3, 2459000.71, 2448000.05}) {
+    std::vector<double> light;
+    for (int i = 0; i < 200; ++i) {
+      const auto t = BarycentricTime(start + i / 96.0, 2.81, 69.6);
+      ASSERT_TRUE(t);
+      light.push_back(t->LightTime);
+    }
+    for (size_t i = 1; i + 1 < light.size(); ++i)
+      EXPECT_LT(std::fabs(light[i + 1] - 2 * light[i] + light[i - 1]) * 86400.0, 1e-4) << start << " " << i;
+  }
+}

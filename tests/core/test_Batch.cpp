@@ -150,6 +150,23 @@ TEST(Batch, ParserReadsTheStarAndFitOfMinima) {
   EXPECT_TRUE(command.Fit);
   EXPECT_TRUE(command.HasStar);
   EXPECT_EQ(command.Star, "RZ Cas");
+  EXPECT_FALSE(command.FitQuadratic);
+
+  // The degree after --fit is its own; literature may be many files and
+  // stands without protocols; elements may be reduced.
+  const TBatchCommand literature =
+      ParseCommandLine({"--minima", "--star", "RZ Cas", "--literature", "a.txt", "--fit", "2", "--literature",
+                        "b.txt", "--elements", "52000.5,1.1952", "--coords", "024855.5,+693803", "--robust"});
+  ASSERT_EQ(literature.Mode, TBatchMode::Minima) << literature.Error;
+  EXPECT_TRUE(literature.Inputs.empty());
+  EXPECT_EQ(literature.Literature, (TArgs{"a.txt", "b.txt"}));
+  EXPECT_TRUE(literature.FitQuadratic && literature.FitRobust && !literature.FitCentred);
+  ASSERT_TRUE(literature.Elements);
+  EXPECT_EQ(literature.Elements->first, 2452000.5);
+  EXPECT_EQ(literature.Elements->second, 1.1952);
+  EXPECT_EQ(literature.RA, "024855.5");
+  EXPECT_EQ(literature.DEC, "+693803");
+  EXPECT_EQ(ParseCommandLine({"--minima", "x", "--fit", "1"}).Inputs, TArgs{"x"});
 }
 
 TEST(Batch, ParserRejectsWhatItCannotRun) {
@@ -528,8 +545,23 @@ TEST(Batch, InfoDescribesEachFileAndGoesOnAfterABadOne) {
                                "Okamžik minima (UT): 14. 3. 2005 23:30\n"
                                "JD (geoc.): 2453444,47920\n"
                                "Helioc. korekce: -0,00192\n"
-                               "JD (hel.): 2453444,47728\n");
+                               "JD (hel.): 2453444,47728\n"
+                               "BJD (TDB): 2453444,47804\n"
+                               "Epocha: 963\n"
+                               "O−C: -0,02272 d (-32,7 min)\n");
   EXPECT_EQ(run.Err.str(), "kalvorna: Soubor \"" + missing + "\" nelze otevřít: soubor neexistuje.\n");
+
+  // A visual protocol with the star's coordinates and elements reports its
+  // minimum as the CCD one does.
+  std::string bytes = ReadBytes(visual);
+  bytes.replace(bytes.find("<hvezda>"), 8,
+                "<hvezda RA=\"012345.6\" DEC=\"+654321\" M0=\"52000.0\" PER=\"1.5\">");
+  const std::string located = run.Dir.Put("located.xml", bytes);
+  run.Out.str("");
+  EXPECT_EQ(run.Run({"--info", located}), ExitOk);
+  const std::string info = run.Out.str();
+  EXPECT_NE(info.find("JD (hel.): 2453444,47728\nBJD (TDB): 2453444,478"), std::string::npos) << info;
+  EXPECT_NE(info.find("Epocha: 963\nO−C: -0,02"), std::string::npos) << info;
 }
 
 TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {

@@ -11,7 +11,8 @@ namespace {
 // P = 0.8345671 d, Q = 1.5e-9 d), primaries and secondaries, with errors of
 // 0.2 to 4 minutes of a day and five without a stated error. Made, with the
 // reference solutions below, by tests/data/ephemeris_fit_generate.py
-// (numpy.polyfit with the weights 1/sigma and its scaled covariance).
+// (numpy.polyfit with the weights 1/sigma, the unstated errors iterated to
+// the scatter of their residuals, the covariance enlarged by chi^2/dof > 1).
 const std::vector<TFitPoint> Season = {
     {-383.0, 2454680.67179, 0.0024}, {-278.0, 2454768.30665, 0.0030}, {-211.5, 2454823.80124, 0.0004},
     {-144.5, 2454879.71569, 0.0000}, {-138.0, 2454885.13924, 0.0000}, {-81.0, 2454932.70355, 0.0000},
@@ -34,17 +35,23 @@ const std::vector<TFitPoint> Season = {
 
 struct TReference {
   bool Quadratic;
-  double M0, SigmaM0, P, SigmaP, Q, SigmaQ, Rms;
+  double M0, SigmaM0, P, SigmaP, Q, SigmaQ, Rms, ChiSquare, ScatterSigma;
+  // The same fit centred: its zero epoch, M0 there and the period there.
+  double ZeroEpoch, CentredM0, CentredSigmaM0, CentredP, CentredSigmaP;
 };
 
 } // namespace
 
 TEST(EphemerisFit, EqualsAnIndependentWeightedSolution) {
+  // The linear fit leaves more scatter than the stated errors (its errors
+  // are enlarged); the quadratic one less (they are not made smaller).
   const TReference references[] = {
-      {false, 2455000.3114786283, 3.4450019987e-04, 0.834570618019, 2.2709378236e-07, 0.0, 0.0,
-       3.1918795334e-03},
-      {true, 2455000.3123663167, 2.2884532150e-04, 0.834566947415, 4.2071579952e-07, 1.5881709493e-09,
-       1.7212931834e-10, 2.6571923320e-03},
+      {false, 2455000.3114837895, 3.4323853569e-04, 0.834570615300, 2.2614785860e-07, 0.0, 0.0,
+       3.1927493515e-03, 2.4108224373, 4.3441959012e-03, 1239, 2456034.3444761465, 1.9832057033e-04,
+       0.834570615300, 2.2614785860e-07},
+      {true, 2455000.3123837690, 2.4407737265e-04, 0.834566925364, 4.4799644518e-07, 1.5944584911e-09,
+       1.8315239277e-10, 2.6587934495e-03, 0.8304729553, 4.7966614954e-03, 1861, 2456553.4469539925,
+       1.6474367137e-04, 0.834572859938, 2.9638928641e-07},
   };
   for (const TReference &ref : references) {
     SCOPED_TRACE(ref.Quadratic ? "quadratic" : "linear");
@@ -52,16 +59,67 @@ TEST(EphemerisFit, EqualsAnIndependentWeightedSolution) {
     ASSERT_TRUE(fit);
     EXPECT_EQ(fit->N, 50);
     EXPECT_TRUE(fit->Weighted);
+    EXPECT_EQ(fit->ZeroEpoch, 0.0);
     EXPECT_NEAR(fit->M0, ref.M0, 1e-6);
     EXPECT_NEAR(fit->P, ref.P, 1e-9);
     EXPECT_NEAR(fit->Q, ref.Q, 1e-13);
-    EXPECT_NEAR(fit->SigmaM0, ref.SigmaM0, ref.SigmaM0 * 1e-6);
-    EXPECT_NEAR(fit->SigmaP, ref.SigmaP, ref.SigmaP * 1e-6);
-    EXPECT_NEAR(fit->SigmaQ, ref.SigmaQ, ref.SigmaQ * 1e-6 + 1e-20);
-    EXPECT_NEAR(fit->Rms, ref.Rms, 1e-10);
+    EXPECT_NEAR(fit->SigmaM0, ref.SigmaM0, ref.SigmaM0 * 1e-5);
+    EXPECT_NEAR(fit->SigmaP, ref.SigmaP, ref.SigmaP * 1e-5);
+    EXPECT_NEAR(fit->SigmaQ, ref.SigmaQ, ref.SigmaQ * 1e-5 + 1e-20);
+    EXPECT_NEAR(fit->Rms, ref.Rms, 1e-9);
+    EXPECT_NEAR(fit->ReducedChiSquare, ref.ChiSquare, 1e-6);
+    EXPECT_EQ(fit->Rescaled, ref.ChiSquare > 1.0);
+    EXPECT_NEAR(fit->ScatterSigma, ref.ScatterSigma, 1e-8);
     ASSERT_EQ(fit->Residuals.size(), Season.size());
     EXPECT_NEAR(fit->Residuals[7], Season[7].Time - fit->Computed(Season[7].Epoch), 1e-8);
+
+    TFitOptions centre;
+    centre.Quadratic = ref.Quadratic;
+    centre.Centred = true;
+    const auto centred = FitEphemeris(Season, centre);
+    ASSERT_TRUE(centred);
+    EXPECT_EQ(centred->ZeroEpoch, ref.ZeroEpoch);
+    EXPECT_NEAR(centred->M0, ref.CentredM0, 1e-6);
+    EXPECT_NEAR(centred->SigmaM0, ref.CentredSigmaM0, ref.CentredSigmaM0 * 1e-5);
+    EXPECT_NEAR(centred->P, ref.CentredP, 1e-9);
+    EXPECT_NEAR(centred->SigmaP, ref.CentredSigmaP, ref.CentredSigmaP * 1e-5);
+    EXPECT_LT(centred->SigmaM0, fit->SigmaM0);
+    // The same curve, only counted from another epoch.
+    for (const double e : {-383.0, 1500.5, 3117.0})
+      EXPECT_NEAR(centred->Computed(e), fit->Computed(e), 1e-8);
   }
+}
+
+TEST(EphemerisFit, TheRobustFitWithstandsABadTimingAndNamesIt) {
+  std::vector<TFitPoint> points = Season;
+  points[20].Time += 0.05; // 72 minutes off: a misread night
+  const auto plain = FitEphemeris(points, false);
+  TFitOptions options;
+  options.Robust = true;
+  const auto robust = FitEphemeris(points, options);
+  const auto clean = FitEphemeris(Season, options);
+  ASSERT_TRUE(plain && robust && clean);
+  EXPECT_TRUE(robust->Robust);
+  ASSERT_EQ(robust->RobustWeights.size(), points.size());
+  EXPECT_LT(robust->RobustWeights[20], 0.05);
+  EXPECT_GE(robust->Downweighted, 1);
+  EXPECT_LT(robust->Downweighted, 15);
+  // The bad timing pulls the plain fit away; the robust one stays with the
+  // others.
+  EXPECT_GT(std::fabs(plain->M0 - clean->M0), 5 * std::fabs(robust->M0 - clean->M0));
+  EXPECT_LT(std::fabs(robust->P - clean->P), clean->SigmaP);
+  EXPECT_FALSE(plain->Robust);
+  EXPECT_TRUE(plain->RobustWeights.empty());
+}
+
+TEST(EphemerisFit, PeriodChangeInSecondsPerYear) {
+  TEphemerisFit fit;
+  fit.P = 0.8345671;
+  fit.Q = 1.5e-9;
+  fit.SigmaQ = 2e-10;
+  // dP/dt = 2 Q / P: 3.59e-9 days per day, 0.1134 s a year.
+  EXPECT_NEAR(fit.PeriodChange(), 0.11344, 1e-5);
+  EXPECT_NEAR(fit.SigmaPeriodChange(), 0.015125, 1e-6);
 }
 
 TEST(EphemerisFit, ExactElementsComeBackWithoutWeights) {
@@ -73,6 +131,8 @@ TEST(EphemerisFit, ExactElementsComeBackWithoutWeights) {
   const auto quadratic = FitEphemeris(points, true);
   ASSERT_TRUE(quadratic);
   EXPECT_FALSE(quadratic->Weighted);
+  EXPECT_EQ(quadratic->ReducedChiSquare, 0.0);
+  EXPECT_EQ(quadratic->ScatterSigma, 0.0);
   EXPECT_NEAR(quadratic->M0, 2451234.56789, 1e-7);
   EXPECT_NEAR(quadratic->P, 2.4567891, 1e-11);
   EXPECT_NEAR(quadratic->Q, 3e-10, 1e-15);

@@ -13,9 +13,9 @@ TOCChartData Diagram(bool byDate) {
   data.Period = 1.0;
   data.ByDate = byDate;
   // O - C of +2, -1, +3 minutes; the middle one a CCD secondary with an error bar.
-  data.Points = {{100, 2450100.0 + 2 / 1440.0, 0.0, false, TOCSource::Visual, false},
-                 {250.5, 2450250.5 - 1 / 1440.0, 0.0005, true, TOCSource::CCD, false},
-                 {400, 2450400.0 + 3 / 1440.0, 0.0, false, TOCSource::Literature, true}};
+  data.Points = {{100, 2450100.0 + 2 / 1440.0, 0.0, false, TOCSource::Visual, false, ""},
+                 {250.5, 2450250.5 - 1 / 1440.0, 0.0005, true, TOCSource::CCD, false, ""},
+                 {400, 2450400.0 + 3 / 1440.0, 0.0, false, TOCSource::Literature, true, "IBVS 5555"}};
   data.Fit = FitEphemeris(
       {{100, data.Points[0].Time, 0}, {250.5, data.Points[1].Time, 0}, {400, data.Points[2].Time, 0}}, false);
   return data;

@@ -351,10 +351,9 @@ TEST(PrintProtocol, OMinusCLineAboveTheMinimumTableOfEveryTablePage) {
     const char *Per;
     bool Line;
   } cases[] = {
-      {TProtocolKind::CCD, "1,5", true},
-      {TProtocolKind::CCD, "", false},
-      {TProtocolKind::CCD, "0", false},
-      {TProtocolKind::Visual, "1,5", false},
+      {TProtocolKind::CCD, "1,5", true},  {TProtocolKind::CCD, "", false},
+      {TProtocolKind::CCD, "0", false},   {TProtocolKind::Visual, "1,5", true},
+      {TProtocolKind::Visual, "", false},
   };
   for (const auto &c : cases) {
     TPrintFixture p(c.Kind);

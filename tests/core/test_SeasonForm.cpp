@@ -1,10 +1,13 @@
 #include "form/SeasonForm.h"
 
+#include "analysis/Ephemeris.h"
+
 #include "TestFiles.h"
 #include "catalog/Katalog.h"
 #include "io/ProtocolFile.h"
 #include "util/DateTime.h"
 #include "util/Error.h"
+#include "util/FileIO.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
@@ -93,25 +96,42 @@ TEST(SeasonForm, ExportsCsvAndAPublishableTable) {
       << csv;
   EXPECT_NE(csv.find(",\"Novák, \"\"Honza\"\"\","), std::string::npos) << csv;
 
+  // Whatever the screen's order, the table goes star by star in time.
+  form.Sort(TSeasonColumn::OCDays, true);
   const std::string table = form.TableText(false);
   EXPECT_EQ(table.substr(0, table.find("\r\n")),
-            "Times of minima, HJD(UTC) - 2400000; O-C against the elements below");
+            "Times of minima, HJD (UTC); O-C in days from HJD against the elements below");
   EXPECT_NE(table.find("  RZ Cas: Min I = HJD 2452000.00000 + 1.50000000 * E (catalogue)\r\n"),
             std::string::npos);
-  EXPECT_NE(
-      table.find(
-          "RZ Cas         53444.47900   0.00031 p    V      KvW      150 Jan Novák            -0.02100\r\n"),
-      std::string::npos)
-      << table;
-  EXPECT_NE(table.find("SW Lac         -                   - -    vis    -         30 Novák, \"Honza\"       "
-                       "       -\r\n"),
-            std::string::npos)
-      << table;
-  EXPECT_NE(form.TableText(true).find("BJD-2400000"), std::string::npos);
-  // Every data line has its columns where the heading has them.
-  const size_t heading = table.find("Star ");
-  const size_t hjdColumn = table.find("HJD-2400000") - heading;
-  EXPECT_EQ(table.substr(table.find("RZ Cas         5") + hjdColumn, 5), "53444");
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    for (const std::string &line : SplitLines(table))
+      if (line.rfind("RZ Cas ", 0) == 0)
+        all.push_back(line);
+    return all;
+  }();
+  // Name A12, Tmin F13.5 in bytes 16-28, error F7.5 in 30-36, type A2 in
+  // 38-39, filter A5 in 41-45, remarks from byte 47.
+  ASSERT_EQ(lines.size(), 4u) << table;
+  EXPECT_EQ(lines[0], "RZ Cas         2453444.47900 0.00031 p  V     O-C=-0.02100 KvW N=150 Jan Novák");
+  EXPECT_EQ(lines[1], "RZ Cas         2453450.48100         p  vis   O-C=-0.01900 - N=30 Jan Novák");
+  EXPECT_EQ(lines[3].substr(0, 39), "RZ Cas         2453463.23000         s ");
+  // SW Lac has no moment to report: no row of dashes.
+  EXPECT_EQ(table.find("SW Lac "), std::string::npos) << table;
+  EXPECT_NE(form.TableText(true).find("RZ Cas         2453444.47975"), std::string::npos);
+
+  // A long name is cut to its twelve columns; a long remark to fifty.
+  TScanResult odd = Season();
+  odd.Minima[0].Star = "V1234 Cygni Major";
+  odd.Minima[0].Observer = std::string(80, 'x');
+  form.SetResult(odd);
+  const std::string cut = form.TableText(false);
+  const size_t row = cut.rfind("\r\nV1234 Cygni ");
+  ASSERT_NE(row, std::string::npos) << cut;
+  const size_t at = row + 2;
+  const std::string line = cut.substr(at, cut.find("\r\n", at) - at);
+  EXPECT_EQ(line.size(), 96u) << line;
+  EXPECT_EQ(line.substr(12, 16), "   2453444.47900");
 }
 
 TEST(SeasonForm, ReadsMinimaFromTheLiterature) {
@@ -130,14 +150,61 @@ TEST(SeasonForm, ReadsMinimaFromTheLiterature) {
   EXPECT_EQ(file.Minima[1].Sigma, 0.0);
   EXPECT_FALSE(file.Minima[2].Secondary);
   EXPECT_TRUE(ParseLiteratureMinima("# BJD_TDB\n2452000.5\n").Barycentric);
-  // A word that is no moment, and a line of separators only (once a crash).
-  for (const char *second : {"abc 0.1", ";", " ; ;\t;"}) {
-    try {
-      ParseLiteratureMinima("2452000.5\n" + std::string(second) + "\n");
-      ADD_FAILURE() << second;
-    } catch (const EConvertError &error) {
-      EXPECT_NE(std::string(error.what()).find("Řádek 2"), std::string::npos) << error.what();
-    }
+  // A stray line costs only itself: a word that is no moment, a negative
+  // error, a line of separators only (once a crash).
+  const struct {
+    const char *Line;
+    const char *Reason;
+  } stray[] = {{"abc 0.1", "okamžik minima není číslo"},
+               {"2452001.5 -0.001", "chyba nesmí být záporná"},
+               {";", "chybí okamžik minima"},
+               {" ; ;\t;", "chybí okamžik minima"}};
+  for (const auto &c : stray) {
+    const TLiteratureFile read =
+        ParseLiteratureMinima("2452000.5\n" + std::string(c.Line) + "\n52002.5 p IBVS 1\n");
+    ASSERT_EQ(read.Minima.size(), 2u) << c.Line;
+    EXPECT_EQ(read.Minima[1].Source, "IBVS 1");
+    ASSERT_EQ(read.Skipped.size(), 1u) << c.Line;
+    EXPECT_EQ(read.Skipped[0].rfind("Řádek 2 souboru minim nelze přečíst: " + std::string(c.Reason), 0), 0u)
+        << read.Skipped[0];
+  }
+}
+
+TEST(SeasonForm, LiteratureMinimaAreListedLikeTheProtocols) {
+  const TLiteratureFile hjd = ParseLiteratureMinima("2452000.7512 0.0002 p IBVS 5555\n2452001.5 s\n");
+  const TStarElements elements{2452000.75, 1.5, "012345.6", "+654321"};
+  const auto minima = LiteratureSeasonMinima(hjd, "RZ Cas", "lit.txt", elements);
+  ASSERT_EQ(minima.size(), 2u);
+  EXPECT_TRUE(minima[0].Literature);
+  EXPECT_EQ(minima[0].Observer, "IBVS 5555");
+  EXPECT_EQ(minima[0].File, "lit.txt");
+  EXPECT_EQ(minima[0].Sigma, 0.0002);
+  EXPECT_EQ(minima[0].HJD, 2452000.7512);
+  EXPECT_EQ(minima[0].Epoch, 0.0);
+  EXPECT_NEAR(*minima[0].OC, 0.0012, 1e-9);
+  // BJD (TDB) is about a minute after HJD (UTC) in 2001.
+  ASSERT_TRUE(minima[0].BJD);
+  EXPECT_NEAR((*minima[0].BJD - *minima[0].HJD) * 86400.0, 64.2, 3.0);
+  EXPECT_EQ(minima[1].Epoch, 0.5);
+  EXPECT_TRUE(minima[1].Secondary());
+  EXPECT_FALSE(minima[1].Sigma);
+
+  // Without coordinates an HJD list still has its moments and epochs; a
+  // BJD list cannot be turned into HJD and says what is missing.
+  const auto unlocated = LiteratureSeasonMinima(hjd, "RZ Cas", "lit.txt", {2452000.75, 1.5, "", ""});
+  ASSERT_EQ(unlocated.size(), 2u);
+  EXPECT_FALSE(unlocated[0].BJD);
+  EXPECT_EQ(unlocated[0].Epoch, 0.0);
+  const auto unknown = LiteratureSeasonMinima(hjd, "XY Zzz", "lit.txt", {});
+  EXPECT_FALSE(unknown[0].Epoch || unknown[0].OC);
+  const TLiteratureFile bjd = ParseLiteratureMinima("# BJD_TDB\n2452000.7520\n");
+  try {
+    LiteratureSeasonMinima(bjd, "RZ Cas", "lit.txt", {2452000.75, 1.5, "", ""});
+    ADD_FAILURE();
+  } catch (const EKalvornaError &error) {
+    EXPECT_STREQ(error.what(),
+                 "Okamžiky souboru minim \"lit.txt\" jsou BJD (TDB); bez souřadnic hvězdy RZ Cas je "
+                 "nelze převést na HJD.");
   }
 }
 
@@ -159,9 +226,11 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   oc.Toggle(1);
   oc.Toggle(3);
   // Literature: a primary and a secondary in BJD, turned into HJD.
-  EXPECT_EQ(oc.AddLiterature("# times BJD (TDB)\n2452000.0010 0.0005 p lit\n2452300.7510 s\n"), 2);
+  EXPECT_EQ(oc.AddLiterature("# times BJD (TDB)\n2452000.0010 0.0005 p lit\nstray\n2452300.7510 s\n"), 2);
+  ASSERT_EQ(oc.Skipped.size(), 1u);
   ASSERT_EQ(oc.Data.Points.size(), 6u);
   EXPECT_EQ(oc.Data.Points[4].Source, TOCSource::Literature);
+  EXPECT_EQ(oc.Data.Points[4].Label, "lit");
   EXPECT_EQ(oc.Data.Points[4].Epoch, 0.0);
   EXPECT_EQ(oc.Data.Points[5].Epoch, 200.5);
   EXPECT_NEAR(oc.Data.Points[4].Time, 2452000.0010 - 0.00075, 0.0003); // HJD(UTC) a minute before BJD(TDB)
@@ -171,6 +240,17 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   ASSERT_TRUE(oc.Data.Fit);
   EXPECT_TRUE(oc.Data.Fit->Quadratic);
   EXPECT_NE(oc.FitText().find("Kvadratická"), std::string::npos);
+  EXPECT_NE(oc.FitText().find("dP/dt = "), std::string::npos);
+  // M0 moved to the centre of the data names its epoch; the curve stays.
+  const double before = oc.Data.Fit->Computed(500);
+  oc.Centred = true;
+  oc.Refit();
+  ASSERT_TRUE(oc.Data.Fit);
+  EXPECT_NE(oc.Data.Fit->ZeroEpoch, 0.0);
+  EXPECT_NE(oc.FitText().find("(epocha " + EpochText(oc.Data.Fit->ZeroEpoch) + ")"), std::string::npos);
+  EXPECT_NEAR(oc.Data.Fit->Computed(500), before, 1e-7);
+  oc.Centred = false;
+  oc.Refit();
 
   TTempDir dir;
   TKatalog catalog({dir.Path()}, dir.Path());
@@ -182,4 +262,74 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   EXPECT_EQ(dec, "+654321");
   EXPECT_EQ(ToPointDecimal(m0), PointFloat(oc.Data.Fit->M0 - 2400000.0, 5));
   EXPECT_EQ(ToPointDecimal(per), PointFloat(oc.Data.Fit->P, 8));
+}
+
+TEST(OCForm, SavedElementsKeepTheCataloguePositionAndSayWhereEachValueComesFrom) {
+  TScanResult season = Season();
+  // The catalogue knows the star: its position stays whatever a protocol says.
+  TTempDir dir;
+  TKatalog catalog({dir.Path()}, dir.Path());
+  ASSERT_TRUE(catalog.SaveRecord("RZ Cas", "024855.5", "+693803", "43200.30590", "1.19524710"));
+  catalog.LoadFiles();
+  TOCForm oc(season.Minima, "rz cas");
+  const TOCForm::TElementsToSave save = oc.ElementsToSave(catalog);
+  EXPECT_EQ(save.Name, "RZ Cas");
+  EXPECT_EQ(save.RA, "024855.5");
+  EXPECT_EQ(save.DEC, "+693803");
+  EXPECT_EQ(save.M0, PointFloat(oc.Data.Fit->M0 - 2400000.0, 5));
+  const std::string question = save.Question();
+  for (const std::string &part :
+       {std::string("Hvězda: RZ Cas (katalog)"),
+        std::string("RA: 024855.5, DEC: +693803 (katalog, beze změny)"),
+        "M0: " + save.M0 + ", P: " + save.PER + " (nové elementy proložené 4 minimy)"})
+    EXPECT_NE(question.find(part), std::string::npos) << question;
+  ASSERT_TRUE(oc.SaveElements(catalog));
+  catalog.LoadFiles();
+  std::string ra, dec, m0, per;
+  catalog.Lookup("RZ Cas", ra, dec, m0, per);
+  EXPECT_EQ(ra, "024855.5");
+
+  // A star the catalogue does not know takes the protocols' position only
+  // when they agree.
+  TTempDir empty;
+  TKatalog none({empty.Path()}, empty.Path());
+  none.LoadFiles();
+  EXPECT_EQ(oc.ElementsToSave(none).PositionFrom, "protokoly, všechny shodné");
+  season.Minima[2].RA = "012345.7"; // within a tenth of a second: the same
+  EXPECT_EQ(TOCForm(season.Minima, "RZ Cas").ElementsToSave(none).RA, "012345.6");
+  season.Minima[3].DEC = "+654400";
+  TOCForm differing(season.Minima, "RZ Cas");
+  EXPECT_THROW(differing.ElementsToSave(none), EKalvornaError);
+  EXPECT_THROW(differing.SaveElements(none), EKalvornaError);
+  none.LoadFiles();
+  EXPECT_FALSE(none.Find("RZ Cas"));
+}
+
+TEST(OCForm, APublishedListFitsAsNumpyFitsIt) {
+  // 33 eclipse times of DP Leo from the literature (the source is named in
+  // the file), fitted against the paper's ephemeris; the references are
+  // numpy's (tests/data/dpleo_fit_generate.py).
+  const TLiteratureFile list = ParseLiteratureMinima(Fixture("dpleo_minima.txt"));
+  ASSERT_EQ(list.Minima.size(), 33u);
+  EXPECT_TRUE(list.Skipped.empty());
+  std::vector<TFitPoint> points;
+  for (const TLiteratureMinimum &m : list.Minima)
+    points.push_back({CompareWithEphemeris(m.Time, 2448773.215071, 0.06236283691)->Epoch, m.Time, m.Sigma});
+  const struct {
+    bool Quadratic;
+    double M0, SigmaM0, P, SigmaP, ChiSquare;
+  } references[] = {
+      {false, 2448773.2149459586, 3.166e-05, 0.06236283828350, 9.611e-10, 6.279255},
+      {true, 2448773.2150840662, 1.655e-05, 0.06236283732669, 3.906e-10, 0.916748},
+  };
+  for (const auto &ref : references) {
+    const auto fit = FitEphemeris(points, ref.Quadratic);
+    ASSERT_TRUE(fit);
+    EXPECT_NEAR(fit->P, ref.P, 1e-12) << ref.Quadratic;
+    EXPECT_NEAR(fit->M0, ref.M0, 1e-8) << ref.Quadratic;
+    EXPECT_NEAR(fit->SigmaP, ref.SigmaP, ref.SigmaP * 1e-3) << ref.Quadratic;
+    EXPECT_NEAR(fit->SigmaM0, ref.SigmaM0, ref.SigmaM0 * 1e-3) << ref.Quadratic;
+    EXPECT_NEAR(fit->ReducedChiSquare, ref.ChiSquare, 1e-5) << ref.Quadratic;
+    EXPECT_EQ(fit->Rescaled, ref.ChiSquare > 1) << ref.Quadratic;
+  }
 }

@@ -2,9 +2,12 @@
 
 #include "io/ImportTable.h"
 
+#include "analysis/Ephemeris.h"
 #include "analysis/EphemerisFit.h"
 #include "analysis/SeasonMinima.h"
+#include "form/SeasonForm.h"
 
+#include "astro/Coordinates.h"
 #include "astro/Sites.h"
 #include "astro/juldat.h"
 #include "catalog/Katalog.h"
@@ -51,12 +54,25 @@ constexpr TOptionSpec Options[] = {
     {"--min-depth", 1}, {"--whole", 0},   {"--night", 1},
 };
 
+// The options of a season's list besides --fit: literature, elements and
+// coordinates of a star, the kinds of fit.
+constexpr TOptionSpec SeasonOptions[] = {
+    {"--literature", 1}, {"--elements", 1}, {"--coords", 1}, {"--robust", 0}, {"--center", 0},
+};
+
+// The options that belong to --minima alone.
+constexpr std::string_view MinimaOptions[] = {"--fit",    "--literature", "--elements",
+                                              "--coords", "--robust",     "--center"};
+
 // The options that belong to --predict alone.
 constexpr std::string_view PredictOptions[] = {"--site",     "--sun-alt", "--min-alt",   "--window",
                                                "--twilight", "--max-mag", "--min-depth", "--whole"};
 
 const TOptionSpec *FindOption(std::string_view name) {
   for (const TOptionSpec &option : Options)
+    if (option.Name == name)
+      return &option;
+  for (const TOptionSpec &option : SeasonOptions)
     if (option.Name == name)
       return &option;
   return nullptr;
@@ -254,7 +270,13 @@ std::string InfoText(const TProtocol &p, const std::string &file) {
   line("Sestupných:", p.Sestupnych);
   line("Okamžik minima (UT):", FormatDateTime("d. m. yyyy hh:nn", MinimumDateTime(p.MinimumJD)));
   line("JD (geoc.):", FormatFloat(p.MinimumJD, 5));
-  if (ccd && p.Report.Heliocentric) {
+  // What a report of the minimum states, for either kind as far as the
+  // star's coordinates and light elements allow. The zeros of an empty
+  // header (an older visual file) are no position of a star.
+  const TCoordinateReading ra = ParseRightAscension(p.RA);
+  const TCoordinateReading dec = ParseDeclination(p.DEC);
+  const bool located = p.Report.Heliocentric && ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
+  if (located) {
     line("Helioc. korekce:", FormatFloat(p.Report.HelCorrection, 5));
     line("JD (hel.):", FormatFloat(p.Report.MinimumHJD, 5));
   } else if (ccd) {
@@ -262,6 +284,12 @@ std::string InfoText(const TProtocol &p, const std::string &file) {
     const std::string why = "(bez čitelné rektascenze a deklinace nelze spočítat)";
     line("Helioc. korekce:", why);
     line("JD (hel.):", why);
+  }
+  if (located && p.Report.BJDTDB)
+    line("BJD (TDB):", FormatFloat(*p.Report.BJDTDB, 5));
+  if (located && p.Report.Epoch && p.Report.OC) {
+    line("Epocha:", EpochText(*p.Report.Epoch));
+    line("O−C:", FormatFloat(*p.Report.OC, 5) + " d (" + FormatFloat(*p.Report.OC * 1440.0, 1) + " min)");
   }
   // A moment accepted from the minimum assistant, with its uncertainty.
   if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
@@ -322,42 +350,133 @@ std::string MinimumLine(const TSeasonMinimum &m) {
   line += '\t' + point(m.Epoch, 1);
   line += '\t' + point(m.OC, 5);
   line += '\t';
-  line += m.Kind == TProtocolKind::CCD ? "ccd" : "vis";
+  line += m.Literature ? "lit" : m.Kind == TProtocolKind::CCD ? "ccd" : "vis";
   line += '\t' + MinimaField(m.Filter);
   line += '\t' + MinimaField(m.File);
+  return line;
+}
+
+// The elements and coordinates of the star --star names: the catalogue's,
+// with what --elements and --coords give in their place.
+TElementsLookup StarLookup(const TBatchCommand &command, const TElementsLookup &catalogue) {
+  if (!command.HasStar || (!command.Elements && command.RA.empty()))
+    return catalogue;
+  return [&command, catalogue](const std::string &star) -> std::optional<TStarElements> {
+    std::optional<TStarElements> known = catalogue(star);
+    if (!SameStar(star, command.Star))
+      return known;
+    TStarElements values = known.value_or(TStarElements{});
+    if (command.Elements) {
+      values.M0 = command.Elements->first;
+      values.Period = command.Elements->second;
+    }
+    if (!command.RA.empty()) {
+      values.RA = command.RA;
+      values.DEC = command.DEC;
+    }
+    return values;
+  };
+}
+
+// "# fit" of a star: today's fields, then the quadratic term and its error,
+// chi^2/dof, dP/dt and its error (s/yr) and the epoch M0 belongs to; "-"
+// where the fit has no such value.
+std::string FitLine(const std::string &star, const TEphemerisFit &fit) {
+  const auto point = [](double value, int decimals) { return ToPointDecimal(FormatFloat(value, decimals)); };
+  // "1.5945e-09": five significant digits of a small term.
+  const auto scientific = [](double value) {
+    if (value == 0.0 || !std::isfinite(value))
+      return ToPointDecimal(FormatFloat(value, 4)) + "e+00";
+    int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    double mantissa = value / std::pow(10.0, exponent);
+    if (std::fabs(std::round(mantissa * 1e4) / 1e4) >= 10.0) {
+      mantissa /= 10.0;
+      ++exponent;
+    }
+    return ToPointDecimal(FormatFloat(mantissa, 4)) + (exponent < 0 ? "e-" : "e+") +
+           FormatIntPadded(std::abs(exponent), 2);
+  };
+  std::string line = "# fit\t" + MinimaField(star) + '\t' + point(fit.M0, 5) + '\t' + point(fit.SigmaM0, 5) +
+                     '\t' + point(fit.P, 8) + '\t' + point(fit.SigmaP, 8) + '\t' + point(fit.Rms, 5) + '\t' +
+                     FormatInt(fit.N);
+  line += '\t' + (fit.Quadratic ? scientific(fit.Q) : std::string("-"));
+  line += '\t' + (fit.Quadratic ? scientific(fit.SigmaQ) : std::string("-"));
+  line += '\t' + (fit.Weighted ? point(fit.ReducedChiSquare, 3) : std::string("-"));
+  line += '\t' + (fit.Quadratic ? point(fit.PeriodChange(), 4) : std::string("-"));
+  line += '\t' + (fit.Quadratic ? point(fit.SigmaPeriodChange(), 4) : std::string("-"));
+  line += '\t' + point(fit.ZeroEpoch, 1);
   return line;
 }
 
 int RunMinima(const TBatchCommand &command, const TAppPaths &paths, std::ostream &out, std::ostream &err) {
   TKatalog katalog(paths.CatalogDirs, paths.UserCatalogDir);
   katalog.LoadFiles();
+  const TElementsLookup lookup = StarLookup(command, CatalogueLookup(katalog));
   TScanProgress progress;
   TProtocolFiles files;
   // A folder that cannot be walked whole ends the run before anything is
   // listed: a script must not take part of a season for all of it.
   if (!Step(err, "", [&] { files = CollectProtocolFiles(command.Inputs); }))
     return ExitFailure;
-  const TScanResult scan = ScanMinima(files, CatalogueLookup(katalog), progress);
+  const TScanResult scan = ScanMinima(files, lookup, progress);
   for (const TScanError &error : scan.Errors)
     err << ErrorLine(error.File, error.Message) << '\n';
   std::vector<TSeasonMinimum> minima;
   for (const TSeasonMinimum &m : scan.Minima)
     if (!command.HasStar || SameStar(m.Star, command.Star))
       minima.push_back(m);
+  if (!command.Literature.empty()) {
+    // The star as its protocols write it, and their coordinates when
+    // neither --coords nor the catalogue gives any.
+    std::string name = Trim(command.Star);
+    TStarElements star = lookup(name).value_or(TStarElements{});
+    if (!minima.empty())
+      name = minima.front().Star;
+    if (star.RA.empty() || star.DEC.empty())
+      for (const TSeasonMinimum &m : minima)
+        if (!m.RA.empty()) {
+          star.RA = m.RA;
+          star.DEC = m.DEC;
+          break;
+        }
+    // A list that cannot be used at all (BJD without coordinates) ends the
+    // run as a file that cannot be read does: nothing is listed.
+    std::vector<TSeasonMinimum> literature;
+    for (const std::string &file : command.Literature) {
+      const bool read = Step(err, file, [&] {
+        const TLiteratureFile list = ParseLiteratureMinima(ReadFileBytes(file));
+        for (const std::string &skipped : list.Skipped)
+          err << ErrorLine(file, skipped) << '\n';
+        const std::vector<TSeasonMinimum> found = LiteratureSeasonMinima(list, name, file, star);
+        literature.insert(literature.end(), found.begin(), found.end());
+      });
+      if (!read)
+        return ExitFailure;
+    }
+    minima.insert(minima.end(), literature.begin(), literature.end());
+  }
   for (const TSeasonMinimum &m : minima)
     out << MinimumLine(m) << '\n';
-  if (command.Fit)
+  if (command.Fit) {
+    TFitOptions options;
+    options.Quadratic = command.FitQuadratic;
+    options.Robust = command.FitRobust;
+    options.Centred = command.FitCentred;
     for (const TSeasonStar &star : SeasonStars(minima)) {
-      const auto fit = FitEphemeris(star.Points, false);
+      const auto fit = FitEphemeris(star.Points, options);
       if (!fit)
         continue;
-      const auto point = [](double value, int decimals) {
-        return ToPointDecimal(FormatFloat(value, decimals));
-      };
-      out << "# fit\t" << MinimaField(star.Name) << '\t' << point(fit->M0, 5) << '\t'
-          << point(fit->SigmaM0, 5) << '\t' << point(fit->P, 8) << '\t' << point(fit->SigmaP, 8) << '\t'
-          << point(fit->Rms, 5) << '\t' << fit->N << '\n';
+      out << FitLine(star.Name, *fit) << '\n';
+      // The minima the robust fit gave less weight, with the share kept.
+      for (size_t i = 0; i < fit->RobustWeights.size(); ++i)
+        if (fit->RobustWeights[i] < 1.0) {
+          const TSeasonMinimum &m = minima[star.Minima[i]];
+          out << "# down-weighted\t" << MinimaField(m.Star) << '\t' << ToPointDecimal(FormatFloat(*m.HJD, 5))
+              << '\t' << ToPointDecimal(FormatFloat(fit->RobustWeights[i], 3)) << '\t' << MinimaField(m.File)
+              << '\n';
+        }
     }
+  }
   return minima.empty() ? ExitFailure : ExitOk;
 }
 
@@ -467,9 +586,14 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
     const TOptionSpec *option = FindOption(argument);
     if (!option)
       return UsageError("neznámá volba " + Quoted(argument));
-    if (given.contains(option->Name))
+    // Literature files may be many; any other option is given once.
+    if (given.contains(option->Name) && option->Name != "--literature")
       return UsageError("volba " + argument + " je uvedena vícekrát");
     std::vector<std::string> &values = given[option->Name];
+    // "--fit 2" asks for the quadratic term; the degree is optional.
+    if (option->Name == "--fit" && i + 1 < arguments.size() &&
+        (arguments[i + 1] == "1" || arguments[i + 1] == "2"))
+      values.push_back(arguments[++i]);
     for (int k = 0; k < option->Values; ++k) {
       // A value never starts with "--": "--save --info" lacks the file.
       if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--"))
@@ -509,8 +633,10 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
     return UsageError("volba --night patří jen k volbě --import");
   if (job != "--import" && job != "--predict" && job != "--minima" && given.contains("--star"))
     return UsageError("volba --star patří jen k volbám --import, --predict a --minima");
-  if (job != "--minima" && given.contains("--fit"))
-    return UsageError("volba --fit patří jen k volbě --minima");
+  if (job != "--minima")
+    for (const std::string_view name : MinimaOptions)
+      if (given.contains(name))
+        return UsageError("volba " + std::string(name) + " patří jen k volbě --minima");
   if (job != "--minimum" && given.contains("--trend"))
     return UsageError("volba --trend patří jen k volbě --minimum");
   if (job != "--predict")
@@ -603,13 +729,46 @@ TBatchCommand ParseCommandLine(const std::vector<std::string> &arguments) {
 
   if (job == "--minima") {
     command.Mode = TBatchMode::Minima;
-    if (files.empty())
+    if (given.contains("--literature"))
+      command.Literature = given["--literature"];
+    if (files.empty() && command.Literature.empty())
       return UsageError("volba --minima vyžaduje složku nebo soubor s protokoly");
     command.Inputs = files;
     command.Fit = given.contains("--fit");
+    command.FitQuadratic = command.Fit && given["--fit"] == std::vector<std::string>{"2"};
+    command.FitRobust = given.contains("--robust");
+    command.FitCentred = given.contains("--center");
+    if (!command.Fit && (command.FitRobust || command.FitCentred))
+      return UsageError(std::string("volba ") + (command.FitRobust ? "--robust" : "--center") +
+                        " patří k volbě --fit");
     if (given.contains("--star")) {
       command.HasStar = true;
       command.Star = given["--star"].front();
+    }
+    // Literature minima, elements and coordinates belong to one star.
+    for (const std::string_view name : {"--literature", "--elements", "--coords"})
+      if (given.contains(name) && !command.HasStar)
+        return UsageError("volba " + std::string(name) + " vyžaduje --star NÁZEV");
+    if (given.contains("--elements")) {
+      const std::string &text = given["--elements"].front();
+      const size_t comma = text.find(',');
+      double m0 = 0.0;
+      double period = 0.0;
+      if (comma == std::string::npos || !ReadNumber(text.substr(0, comma), m0) ||
+          !ReadNumber(text.substr(comma + 1), period) || !(m0 > 0) || !(period > 0))
+        return UsageError("neplatné elementy " + Quoted(text) +
+                          " u volby --elements (očekává se M0,P: HJD základního minima a perioda ve dnech)");
+      command.Elements = std::make_pair(m0 < ReducedJDLimit ? m0 + ReducedJDOffset : m0, period);
+    }
+    if (given.contains("--coords")) {
+      const std::string &text = given["--coords"].front();
+      const size_t comma = text.find(',');
+      if (comma == std::string::npos || !ParseRightAscension(text.substr(0, comma)).Ok ||
+          !ParseDeclination(text.substr(comma + 1)).Ok)
+        return UsageError("neplatné souřadnice " + Quoted(text) +
+                          " u volby --coords (očekává se rektascenze,deklinace, např. 024855.5,+693803)");
+      command.RA = Trim(text.substr(0, comma));
+      command.DEC = Trim(text.substr(comma + 1));
     }
     return command;
   }
@@ -726,9 +885,20 @@ std::string UsageText() {
          "(d),\n"
          "                                       vis/ccd, filtr, soubor (odděleno tabulátory)\n"
          "  --star NÁZEV                         (s --minima) jen minima této hvězdy\n"
-         "  --fit                                (s --minima) nové elementy každé hvězdy s aspoň třemi "
+         "  --literature SOUBOR                  (s --minima a --star) i minima z literatury: řádky ČAS [σ] "
+         "[p|s] [zdroj],\n"
+         "                                       HJD, nebo BJD (TDB) po řádku \"# BJD\"; lze zadat vícekrát\n"
+         "  --elements M0,P                      (s --minima a --star) elementy hvězdy místo katalogu\n"
+         "  --coords RA,DEC                      (s --minima a --star) souřadnice hvězdy místo katalogu, "
+         "např. 024855.5,+693803\n"
+         "  --fit [2]                            (s --minima) nové elementy každé hvězdy s aspoň třemi "
          "minimy:\n"
-         "                                       # fit, hvězda, M0, σ(M0), P, σ(P), rms (d), N\n"
+         "                                       # fit, hvězda, M0, σ(M0), P, σ(P), rms (d), N, Q, σ(Q), "
+         "χ²/dof,\n"
+         "                                       dP/dt a σ (s/rok), epocha M0; s 2 i kvadratický člen\n"
+         "  --robust                             (s --fit) odlehlá minima váží méně (Huber); řádky # "
+         "down-weighted\n"
+         "  --center                             (s --fit) M0 v epoše uprostřed dat (nejmenší σ(M0))\n"
          "  --help                               vypíše tuto nápovědu\n"
          "  --version                            vypíše verzi programu\n"
          "\n"

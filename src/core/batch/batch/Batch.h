@@ -8,7 +8,9 @@
 #include "util/DateTime.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The command line of the program: without a batch option it opens the
@@ -32,7 +34,8 @@ enum class TBatchMode {
   Predict, // --predict YYYY-MM-DD --site LAT,LON[,ALT] [--sun-alt DEG] [--min-alt DEG] [--window H] [--star
            // NAME]
   Minimum, // --minimum IN.xml [--trend] [--save OUT.xml]
-  Minima,  // --minima PATH... [--star NAME] [--fit]
+  Minima,  // --minima [PATH...] [--star NAME] [--literature FILE]... [--elements M0,P]
+           // [--coords RA,DEC] [--fit [2]] [--robust] [--center]
   Usage,   // a usage error; Error says what is wrong
 };
 
@@ -43,8 +46,18 @@ struct TBatchCommand {
   std::vector<std::string> Inputs;
   // The file written (Save, Import, Export, Pdf; Minimum when given).
   std::string Output;
-  // Minima: whether --fit asks for new elements of every star.
+  // Minima: whether --fit asks for new elements of every star, with the
+  // quadratic term (--fit 2), robust weights, M0 at the centre of the data.
   bool Fit = false;
+  bool FitQuadratic = false;
+  bool FitRobust = false;
+  bool FitCentred = false;
+  // Minima: literature files of the star --star names, its elements (full
+  // heliocentric JD, days) and coordinates as the catalogue writes them.
+  std::vector<std::string> Literature;
+  std::optional<std::pair<double, double>> Elements;
+  std::string RA;
+  std::string DEC;
   // Import, Predict, Minima: the star named by --star, if any.
   bool HasStar = false;
   std::string Star;

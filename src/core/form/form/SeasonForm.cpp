@@ -10,6 +10,7 @@
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
+#include "util/StarNames.h"
 #include "util/Utils.h"
 
 #include <algorithm>
@@ -93,15 +94,15 @@ std::string IsoDate(TDateTime evening) {
   return FormatDateTime("yyyy-mm-dd", evening);
 }
 
-// Left-aligned in a column of width characters (UTF-8 counted by characters).
-std::string Pad(const std::string &text, size_t width) {
-  const size_t length = Utf8Length(text);
-  return length >= width ? text + ' ' : text + std::string(width - length + 1, ' ');
-}
-
-std::string PadLeft(const std::string &text, size_t width) {
-  const size_t length = Utf8Length(text);
-  return length >= width ? text + ' ' : std::string(width - length, ' ') + text + ' ';
+// The first count characters of UTF-8 text.
+std::string Utf8Prefix(const std::string &text, size_t count) {
+  size_t end = 0;
+  for (size_t characters = 0; end < text.size() && characters < count; ++characters) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      ++end;
+  }
+  return text.substr(0, end);
 }
 
 // "1,59e-9": a small number with three significant digits.
@@ -293,37 +294,63 @@ std::string TSeasonForm::CsvText() const {
 }
 
 std::string TSeasonForm::TableText(bool bjd) const {
-  const std::string scale = bjd ? "BJD(TDB)" : "HJD(UTC)";
-  std::string out = "Times of minima, " + scale + " - 2400000";
-  out += bjd ? "; O-C from HJD against the elements below\r\n" : "; O-C against the elements below\r\n";
+  const std::string scale = bjd ? "BJD (TDB)" : "HJD (UTC)";
+  // Star by star in the order of their names, each star's minima in time
+  // order, whatever order the screen shows; minima without a moment on the
+  // scale asked for have nothing to report.
+  std::vector<const TSeasonMinimum *> rows;
+  for (const TSeasonMinimum &m : FResult.Minima)
+    if (bjd ? m.BJD.has_value() : m.HJD.has_value())
+      rows.push_back(&m);
+  std::stable_sort(rows.begin(), rows.end(), [bjd](const TSeasonMinimum *a, const TSeasonMinimum *b) {
+    const std::string ka = StarNameKey(a->Star);
+    const std::string kb = StarNameKey(b->Star);
+    if (ka != kb)
+      return ka < kb;
+    return bjd ? *a->BJD < *b->BJD : *a->HJD < *b->HJD;
+  });
+
+  std::string out = "Times of minima, " + scale + "; O-C in days from HJD against the elements below\r\n";
   // Every set of elements used, once per star.
   std::set<std::string> listed;
-  for (const TSeasonMinimum &m : FResult.Minima) {
-    if (m.Elements == TElementsSource::None)
+  for (const TSeasonMinimum *m : rows) {
+    if (m->Elements == TElementsSource::None)
       continue;
-    const std::string line = "  " + m.Star + ": Min I = HJD " + PointFloat(m.M0, 5) + " + " +
-                             PointFloat(m.Period, 8) + " * E (" +
-                             (m.Elements == TElementsSource::Catalogue ? "catalogue" : "protocol") + ")";
+    const std::string line = "  " + m->Star + ": Min I = HJD " + PointFloat(m->M0, 5) + " + " +
+                             PointFloat(m->Period, 8) + " * E (" +
+                             (m->Elements == TElementsSource::Catalogue ? "catalogue" : "protocol") + ")";
     if (listed.insert(line).second)
       out += line + "\r\n";
   }
   if (listed.empty())
     out += "  (no elements: no O-C)\r\n";
   out += "\r\n";
-  out += Pad("Star", 14) + Pad(scale.substr(0, 3) + "-2400000", 13) + PadLeft("Error", 7) + Pad("Type", 4) +
-         Pad("Filter", 6) + Pad("Method", 6) + PadLeft("N", 5) + Pad("Observer", 20) + PadLeft("O-C", 8);
-  out = out.substr(0, out.find_last_not_of(' ') + 1) + "\r\n";
-  for (const TSeasonMinimum &m : FResult.Minima) {
-    const std::optional<double> moment = bjd ? m.BJD : m.HJD;
-    std::string line = Pad(m.Star.empty() ? "-" : m.Star, 14);
-    line += Pad(moment ? PointFloat(*moment - 2400000.0, 5) : "-", 13);
-    line += PadLeft(m.Sigma ? PointFloat(*m.Sigma, 5) : "-", 7);
-    line += Pad(m.Epoch ? TypeText(m) : "-", 4);
-    line += Pad(m.Filter.empty() ? (m.Kind == TProtocolKind::Visual ? "vis" : "-") : m.Filter, 6);
-    line += Pad(MethodLabel(m.Method), 6);
-    line += PadLeft(FormatInt(m.Points), 5);
-    line += Pad(m.Observer.empty() ? "-" : m.Observer, 20);
-    line += PadLeft(m.OC ? PointFloat(*m.OC, 5) : "-", 8);
+  // The byte layout of published lists of minima: name A12 (bytes 1-12),
+  // Tmin F13.5 (16-28), its error F7.5 (30-36), type A2 (38-39), filter A5
+  // (41-45), remarks A50 (47-96). A field too long for its columns is cut,
+  // so that every column stays where readers of such lists look for it.
+  const auto field = [](const std::string &text, size_t width, bool right = false) {
+    std::string cut = Utf8Length(text) > width ? Utf8Prefix(text, width) : text;
+    const std::string padding(width - Utf8Length(cut), ' ');
+    return right ? padding + cut : cut + padding;
+  };
+  out += field("Star", 12) + "   " + field("Tmin", 13, true) + ' ' + field("Error", 7, true) + ' ' +
+         field("Ty", 2) + ' ' + field("Filt", 5) + ' ' + "Remarks\r\n";
+  for (const TSeasonMinimum *m : rows) {
+    const double moment = bjd ? *m->BJD : *m->HJD;
+    std::string remarks = m->Literature ? m->Observer : MethodLabel(m->Method);
+    if (!m->Literature)
+      remarks += " N=" + FormatInt(m->Points) + (m->Observer.empty() ? "" : " " + m->Observer);
+    if (m->OC)
+      remarks = "O-C=" + PointFloat(*m->OC, 5) + " " + remarks;
+    std::string line =
+        field(m->Star, 12) + "   " + field(PointFloat(moment, 5), 13, true) + ' ' +
+        field(m->Sigma ? PointFloat(*m->Sigma, 5) : "", 7, true) + ' ' +
+        field(m->Epoch ? TypeText(*m) : "", 2) + ' ' +
+        field(m->Filter.empty() ? (m->Kind == TProtocolKind::Visual && !m->Literature ? "vis" : "")
+                                : m->Filter,
+              5) +
+        ' ' + field(remarks, 50);
     out += line.substr(0, line.find_last_not_of(' ') + 1) + "\r\n";
   }
   return out;
@@ -361,25 +388,31 @@ TLiteratureFile ParseLiteratureMinima(std::string_view text) {
         break;
       start = end + 1;
     }
-    const auto bad = [&](const std::string &what) {
-      return EConvertError("Řádek " + FormatInt(number) + " souboru minim nelze přečíst: " + what + " (" +
-                           line + ").");
+    const auto skip = [&](const std::string &what) {
+      file.Skipped.push_back("Řádek " + FormatInt(number) + " souboru minim nelze přečíst: " + what + " (" +
+                             line + ").");
     };
     // A line of separators alone (";" of a spreadsheet's empty row) has no
     // moment to read.
-    if (words.empty())
-      throw bad("chybí okamžik minima");
+    if (words.empty()) {
+      skip("chybí okamžik minima");
+      continue;
+    }
     TLiteratureMinimum m;
     size_t next = 0;
-    if (!TryStrToFloat(ToLocalDecimal(words[0]), m.Time) || !std::isfinite(m.Time) || m.Time <= 0)
-      throw bad("okamžik minima není číslo");
+    if (!TryStrToFloat(ToLocalDecimal(words[0]), m.Time) || !std::isfinite(m.Time) || m.Time <= 0) {
+      skip("okamžik minima není číslo");
+      continue;
+    }
     if (m.Time < ReducedJDLimit)
       m.Time += ReducedJDOffset;
     next = 1;
     double sigma = 0;
     if (next < words.size() && TryStrToFloat(ToLocalDecimal(words[next]), sigma)) {
-      if (!(sigma >= 0) || !std::isfinite(sigma))
-        throw bad("chyba nesmí být záporná");
+      if (!(sigma >= 0) || !std::isfinite(sigma)) {
+        skip("chyba nesmí být záporná");
+        continue;
+      }
       m.Sigma = sigma;
       ++next;
     }
@@ -400,6 +433,70 @@ TLiteratureFile ParseLiteratureMinima(std::string_view text) {
   return file;
 }
 
+std::vector<TSeasonMinimum> LiteratureSeasonMinima(const TLiteratureFile &literature, const std::string &name,
+                                                   const std::string &file, const TStarElements &star) {
+  const TCoordinateReading ra = ParseRightAscension(star.RA);
+  const TCoordinateReading dec = ParseDeclination(star.DEC);
+  const bool located = ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
+  if (literature.Barycentric && !located)
+    throw EKalvornaError("Okamžiky souboru minim" + (file.empty() ? std::string() : " \"" + file + "\"") +
+                         " jsou BJD (TDB); bez souřadnic hvězdy " + name + " je nelze převést na HJD.");
+  const bool elements = star.M0 > 0 && star.Period > 0;
+  std::vector<TSeasonMinimum> minima;
+  for (const TLiteratureMinimum &lit : literature.Minima) {
+    TSeasonMinimum m;
+    m.Star = name;
+    m.Literature = true;
+    m.Kind = TProtocolKind::CCD;
+    m.File = file;
+    m.Observer = lit.Source;
+    if (lit.Sigma > 0)
+      m.Sigma = lit.Sigma;
+    // The geocentric moment (UT) behind the published one, when the star's
+    // direction tells it; otherwise the published moment stands for it.
+    double utc = lit.Time;
+    if (literature.Barycentric) {
+      const auto back = UtcOfBarycentric(lit.Time, ra.Value, dec.Value);
+      if (!back)
+        throw EKalvornaError("Okamžik " + PointFloat(lit.Time, 5) + " nelze převést na HJD.");
+      utc = *back;
+      m.HJD = utc + HeliocentricCorrection(ra.Value, dec.Value, utc);
+      m.BJD = lit.Time;
+    } else {
+      m.HJD = lit.Time;
+      if (located) {
+        // The correction hardly changes within a minute: one step back suffices.
+        utc = lit.Time - HeliocentricCorrection(ra.Value, dec.Value, lit.Time);
+        if (const auto barycentric = BarycentricTime(utc, ra.Value, dec.Value))
+          m.BJD = barycentric->BJDTDB;
+      }
+    }
+    m.JD = utc;
+    m.Evening = DateOf(JDToDateTime(utc) - 0.5);
+    if (located) {
+      m.RA = star.RA;
+      m.DEC = star.DEC;
+    }
+    if (elements) {
+      m.Elements = TElementsSource::Catalogue;
+      m.M0 = star.M0;
+      m.Period = star.Period;
+      const double cycles = (*m.HJD - star.M0) / star.Period;
+      double epoch = 0;
+      if (!lit.Secondary)
+        epoch = CompareWithEphemeris(*m.HJD, star.M0, star.Period)->Epoch;
+      else if (*lit.Secondary)
+        epoch = std::round(cycles - 0.5) + 0.5; // the nearest secondary, as the file says
+      else
+        epoch = std::round(cycles);
+      m.Epoch = epoch + 0.0;
+      m.OC = *m.HJD - (star.M0 + epoch * star.Period);
+    }
+    minima.push_back(std::move(m));
+  }
+  return minima;
+}
+
 TOCForm::TOCForm(const std::vector<TSeasonMinimum> &minima, const std::string &star) : Star(star) {
   for (const TSeasonStar &s : SeasonStars(minima)) {
     if (!SameStar(s.Name, star))
@@ -409,13 +506,19 @@ TOCForm::TOCForm(const std::vector<TSeasonMinimum> &minima, const std::string &s
     for (size_t i = 0; i < s.Points.size(); ++i) {
       const TSeasonMinimum &m = minima[s.Minima[i]];
       const TFitPoint &p = s.Points[i];
-      Data.Points.push_back({p.Epoch, p.Time, p.Sigma, p.Epoch != std::floor(p.Epoch),
-                             m.Kind == TProtocolKind::CCD ? TOCSource::CCD : TOCSource::Visual, false});
+      const TOCSource source = m.Literature                   ? TOCSource::Literature
+                               : m.Kind == TProtocolKind::CCD ? TOCSource::CCD
+                                                              : TOCSource::Visual;
+      Data.Points.push_back({p.Epoch, p.Time, p.Sigma, p.Epoch != std::floor(p.Epoch), source, false,
+                             m.Literature ? m.Observer : ""});
       Origin.push_back(static_cast<int>(s.Minima[i]));
       if (RA.empty() && !m.RA.empty()) {
         RA = m.RA;
         DEC = m.DEC;
       }
+      if (!m.RA.empty() &&
+          std::find(Positions.begin(), Positions.end(), std::make_pair(m.RA, m.DEC)) == Positions.end())
+        Positions.emplace_back(m.RA, m.DEC);
     }
   }
   Data.Title = star;
@@ -427,7 +530,11 @@ void TOCForm::Refit() {
   for (const TOCPoint &p : Data.Points)
     if (!p.Excluded)
       points.push_back({p.Epoch, p.Time, p.Sigma});
-  Data.Fit = FitEphemeris(points, Quadratic);
+  TFitOptions options;
+  options.Quadratic = Quadratic;
+  options.Robust = Robust;
+  options.Centred = Centred;
+  Data.Fit = FitEphemeris(points, options);
 }
 
 void TOCForm::Toggle(int point) {
@@ -441,35 +548,17 @@ int TOCForm::AddLiterature(std::string_view text) {
   if (!(Data.Period > 0))
     throw EKalvornaError("Hvězda " + Star + " nemá elementy, proti kterým by se O−C počítalo.");
   const TLiteratureFile file = ParseLiteratureMinima(text);
-  const TCoordinateReading ra = ParseRightAscension(RA);
-  const TCoordinateReading dec = ParseDeclination(DEC);
-  if (file.Barycentric && !(ra.Ok && dec.Ok))
-    throw EKalvornaError("Bez souřadnic hvězdy " + Star + " nelze okamžiky BJD převést na HJD.");
-  std::vector<TOCPoint> added;
-  for (const TLiteratureMinimum &m : file.Minima) {
-    double hjd = m.Time;
-    if (file.Barycentric) {
-      const auto utc = UtcOfBarycentric(m.Time, ra.Value, dec.Value);
-      if (!utc)
-        throw EKalvornaError("Okamžik " + PointFloat(m.Time, 5) + " nelze převést na HJD.");
-      hjd = *utc + HeliocentricCorrection(ra.Value, dec.Value, *utc);
-    }
-    const double cycles = (hjd - Data.M0) / Data.Period;
-    double epoch = 0;
-    if (!m.Secondary)
-      epoch = CompareWithEphemeris(hjd, Data.M0, Data.Period)->Epoch;
-    else if (*m.Secondary)
-      epoch = std::round(cycles - 0.5) + 0.5; // the nearest secondary, as the file says
-    else
-      epoch = std::round(cycles);
-    added.push_back({epoch + 0.0, hjd, m.Sigma, epoch != std::floor(epoch), TOCSource::Literature, false});
-  }
-  for (const TOCPoint &p : added) {
-    Data.Points.push_back(p);
+  const std::vector<TSeasonMinimum> minima =
+      LiteratureSeasonMinima(file, Star, "", TStarElements{Data.M0, Data.Period, RA, DEC});
+  for (const TSeasonMinimum &m : minima) {
+    TOCPoint point{*m.Epoch, *m.HJD,    m.Sigma.value_or(0.0), m.Secondary(), TOCSource::Literature,
+                   false,    m.Observer};
+    Data.Points.push_back(std::move(point));
     Origin.push_back(-1);
   }
+  Skipped = file.Skipped;
   Refit();
-  return static_cast<int>(added.size());
+  return static_cast<int>(minima.size());
 }
 
 std::string TOCForm::FitText() const {
@@ -481,36 +570,125 @@ std::string TOCForm::FitText() const {
   const TEphemerisFit &f = *Data.Fit;
   std::string text = std::string(f.Quadratic ? "Kvadratická" : "Lineární") + " efemerida (" +
                      (f.Weighted ? "váženo chybami σ" : "bez vah") + ", N = " + FormatInt(f.N) +
-                     "):  M0 = " + FormatFloat(f.M0, 5) + " ± " + FormatFloat(f.SigmaM0, 5) +
-                     " HJD,  P = " + FormatFloat(f.P, 8) + " ± " + FormatFloat(f.SigmaP, 8) + " d";
+                     "):  M0 = " + FormatFloat(f.M0, 5) + " ± " + FormatFloat(f.SigmaM0, 5) + " HJD" +
+                     (f.ZeroEpoch != 0.0 ? " (epocha " + EpochText(f.ZeroEpoch) + ")" : "") +
+                     ",  P = " + FormatFloat(f.P, 8) + " ± " + FormatFloat(f.SigmaP, 8) + " d";
   if (f.Quadratic)
-    text += ",  Q = " + ScientificText(f.Q) + " ± " + ScientificText(f.SigmaQ) + " d";
+    text += ",  Q = " + ScientificText(f.Q) + " ± " + ScientificText(f.SigmaQ) +
+            " d (dP/dt = " + FormatFloat(f.PeriodChange(), 4) + " ± " +
+            FormatFloat(f.SigmaPeriodChange(), 4) + " s/rok)";
   text += ",  rms = " + FormatFloat(f.Rms, 5) + " d (" + FormatFloat(f.Rms * 1440.0, 1) + " min)";
+  if (f.Weighted)
+    text += ",  χ²/dof = " + FormatFloat(f.ReducedChiSquare, 2);
+  // What the errors of the elements rest on, where the stated errors alone do not tell.
+  if (f.Rescaled)
+    text += "; chyby zvětšeny √(χ²/dof), rozptyl je větší než uvedené chyby";
+  if (f.ScatterSigma > 0)
+    text += "; minima bez uvedené chyby mají chybu z rozptylu odchylek (" + FormatFloat(f.ScatterSigma, 5) +
+            " d)";
+  if (f.Robust && f.Downweighted > 0)
+    text += "; odlehlá minima s menší vahou: " + FormatInt(f.Downweighted);
   return text;
 }
 
-bool TOCForm::SaveElements(TKatalog &catalog) const {
-  if (!Data.Fit)
-    throw EKalvornaError("Nové elementy zatím nejsou spočítány.");
-  const TCoordinateReading ra = ParseRightAscension(RA);
-  const TCoordinateReading dec = ParseDeclination(DEC);
-  if (!ra.Ok || !dec.Ok)
-    throw EKalvornaError("Souřadnice hvězdy " + Star + " nejsou známé; elementy do katalogu nelze uložit.");
-  // Positions already written as the catalogue writes them are kept as
-  // they are (with the tenths of a second that the reading drops).
+namespace {
+
+// A position as the catalogue writes it: kept as it is when already so
+// written (with the tenths of a second that a reading drops).
+std::pair<std::string, std::string> CatalogueFormOf(const std::string &ra, const std::string &dec) {
   const auto digits = [](const std::string &text, size_t from, size_t count) {
     return text.size() >= from + count &&
            std::all_of(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(from + count),
                        [](char c) { return c >= '0' && c <= '9'; });
   };
-  const std::string raText = ToPointDecimal(RA);
+  const std::string raText = ToPointDecimal(Trim(ra));
+  const std::string decText = Trim(dec);
   const bool raAsIs =
       (raText.size() == 6 && digits(raText, 0, 6)) ||
       (raText.size() == 8 && digits(raText, 0, 6) && raText[6] == '.' && digits(raText, 7, 1));
-  const bool decAsIs = DEC.size() == 7 && (DEC[0] == '+' || DEC[0] == '-') && digits(DEC, 1, 6);
-  return catalog.SaveRecord(Star, raAsIs ? raText : CatalogueRA(ra.Value),
-                            decAsIs ? DEC : CatalogueDEC(dec.Value),
-                            PointFloat(Data.Fit->M0 - ReducedJDOffset, 5), PointFloat(Data.Fit->P, 8));
+  const bool decAsIs =
+      decText.size() == 7 && (decText[0] == '+' || decText[0] == '-') && digits(decText, 1, 6);
+  return {raAsIs ? raText : CatalogueRA(ParseRightAscension(ra).Value),
+          decAsIs ? decText : CatalogueDEC(ParseDeclination(dec).Value)};
+}
+
+// Two positions of one star agree within the catalogue's precision: a
+// tenth of a second of right ascension, a second of declination.
+bool SamePosition(const std::pair<std::string, std::string> &a,
+                  const std::pair<std::string, std::string> &b) {
+  const TCoordinateReading raA = ParseRightAscension(a.first);
+  const TCoordinateReading raB = ParseRightAscension(b.first);
+  const TCoordinateReading decA = ParseDeclination(a.second);
+  const TCoordinateReading decB = ParseDeclination(b.second);
+  if (!raA.Ok || !raB.Ok || !decA.Ok || !decB.Ok)
+    return false;
+  double dRa = std::fabs(raA.Value - raB.Value);
+  dRa = std::min(dRa, 24.0 - dRa);
+  return dRa * 3600.0 <= 0.15 && std::fabs(decA.Value - decB.Value) * 3600.0 <= 1.0;
+}
+
+} // namespace
+
+std::string TOCForm::TElementsToSave::Question() const {
+  return "Uložit do uživatelského katalogu tyto údaje?\n\n"
+         "Hvězda: " +
+         Name + " (" + NameFrom +
+         ")\n"
+         "RA: " +
+         RA + ", DEC: " + DEC + " (" + PositionFrom +
+         ")\n"
+         "M0: " +
+         M0 + ", P: " + PER + " (" + ElementsFrom + ")";
+}
+
+TOCForm::TElementsToSave TOCForm::ElementsToSave(const TKatalog &catalog) const {
+  if (!Data.Fit)
+    throw EKalvornaError("Nové elementy zatím nejsou spočítány.");
+  TElementsToSave save;
+  save.Name = Star;
+  save.NameFrom = "název v protokolech";
+  const TKatEntry *entry = catalog.Find(Star);
+  if (entry) {
+    save.Name = entry->Name;
+    save.NameFrom = "katalog";
+  }
+  if (entry && ParseRightAscension(entry->Record.RA).Ok && ParseDeclination(entry->Record.DEC).Ok) {
+    // The catalogue's own position stays: predictions and the heliocentric
+    // moments of every other protocol of the star rest on it.
+    const std::pair<std::string, std::string> kept = CatalogueFormOf(entry->Record.RA, entry->Record.DEC);
+    save.RA = kept.first;
+    save.DEC = kept.second;
+    save.PositionFrom = "katalog, beze změny";
+  } else {
+    std::vector<std::pair<std::string, std::string>> known;
+    for (const auto &position : Positions)
+      if (ParseRightAscension(position.first).Ok && ParseDeclination(position.second).Ok)
+        known.push_back(position);
+    if (known.empty())
+      throw EKalvornaError("Souřadnice hvězdy " + Star + " nejsou známé; elementy do katalogu nelze uložit.");
+    for (const auto &position : known)
+      if (!SamePosition(position, known.front()))
+        throw EKalvornaError("Protokoly hvězdy " + Star + " uvádějí různé souřadnice (" +
+                             known.front().first + " " + known.front().second + ", " + position.first + " " +
+                             position.second +
+                             "); elementy do katalogu nelze uložit, dokud je katalogový dialog nesjednotí.");
+    const std::pair<std::string, std::string> taken =
+        CatalogueFormOf(known.front().first, known.front().second);
+    save.RA = taken.first;
+    save.DEC = taken.second;
+    save.PositionFrom = "protokoly, všechny shodné";
+  }
+  save.M0 = PointFloat(Data.Fit->M0 - ReducedJDOffset, 5);
+  save.PER = PointFloat(Data.Fit->P, 8);
+  save.ElementsFrom = "nové elementy proložené " + CzechCount(Data.Fit->N, "minimem", "minimy", "minimy");
+  if (Data.Fit->ZeroEpoch != 0.0)
+    save.ElementsFrom += ", M0 v epoše " + EpochText(Data.Fit->ZeroEpoch);
+  return save;
+}
+
+bool TOCForm::SaveElements(TKatalog &catalog) const {
+  const TElementsToSave save = ElementsToSave(catalog);
+  return catalog.SaveRecord(save.Name, save.RA, save.DEC, save.M0, save.PER);
 }
 
 void TOCForm::Paint(IChartCanvas &canvas) const {
@@ -518,10 +696,13 @@ void TOCForm::Paint(IChartCanvas &canvas) const {
   // The elements in short, so that a printed diagram states them.
   if (Data.Fit) {
     const TEphemerisFit &f = *Data.Fit;
+    // Epochs counted from the centre of the data when M0 was put there.
+    const std::string e = f.ZeroEpoch != 0.0 ? "(E − " + EpochText(f.ZeroEpoch) + ")" : "E";
     data.Note =
         "HJD = " + FormatFloat(f.M0, 5) + " (" + FormatFloat(f.SigmaM0, 5) + ") + " + FormatFloat(f.P, 8) +
-        " (" + FormatFloat(f.SigmaP, 8) + ") × E" +
-        (f.Quadratic ? " + " + ScientificText(f.Q) + " (" + ScientificText(f.SigmaQ) + ") × E²" : "") +
+        " (" + FormatFloat(f.SigmaP, 8) + ") × " + e +
+        (f.Quadratic ? " + " + ScientificText(f.Q) + " (" + ScientificText(f.SigmaQ) + ") × " + e + "²"
+                     : "") +
         ";  rms " + FormatFloat(f.Rms * 1440.0, 1) + " min;  N = " + FormatInt(f.N);
   }
   PaintOCChart(canvas, data);

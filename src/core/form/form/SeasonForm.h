@@ -88,13 +88,27 @@ struct TLiteratureMinimum {
 struct TLiteratureFile {
   bool Barycentric = false; // BJD (TDB) rather than HJD
   std::vector<TLiteratureMinimum> Minima;
+  // The lines that could not be read, each as a Czech sentence naming its
+  // number and text ("Řádek 9 souboru minim nelze přečíst: ...").
+  std::vector<std::string> Skipped;
 };
 
 // Lines "HJD [sigma] [p|s] [source]"; blank lines and lines starting with
 // "#" are skipped, and a "#" line that names BJD makes the moments BJD
-// (TDB). Reduced moments (below 2 000 000) get 2 400 000 added. Raises
-// EConvertError naming the line of the first line it cannot read.
+// (TDB). Reduced moments (below 2 000 000) get 2 400 000 added. A line that
+// cannot be read is listed in Skipped and the others are kept: one stray
+// line does not cost a published list.
 TLiteratureFile ParseLiteratureMinima(std::string_view text);
+
+// The minima of a literature file as the list shows minima: marked
+// Literature, the source as their observer, file as their file; moments
+// on the heliocentric scale (BJD files converted with the star's
+// coordinates), epochs and O - C against the star's elements, a primary or
+// secondary epoch as the file says. star gives the elements (M0 and P 0
+// when unknown) and the coordinates (empty when unknown). Raises
+// EKalvornaError when the file is BJD and the coordinates are missing.
+std::vector<TSeasonMinimum> LiteratureSeasonMinima(const TLiteratureFile &literature, const std::string &name,
+                                                   const std::string &file, const TStarElements &star);
 
 // The O - C diagram of one star as data: its minima from the list and from
 // the literature, which of them are left out, the fitted elements, the
@@ -110,6 +124,9 @@ public:
   // For each point: the row of the list it comes from, or -1 (literature).
   std::vector<int> Origin;
   bool Quadratic = false;
+  // Huber weights for minima far from the others; M0 at the centre of the data.
+  bool Robust = false;
+  bool Centred = false;
   // Coordinates of the star as the list reduced its moments with.
   std::string RA;
   std::string DEC;
@@ -119,14 +136,33 @@ public:
   // Leaves a point out of the fit or takes it back; refits.
   void Toggle(int point);
   // Adds the minima of a literature file (its text); returns how many.
-  // Raises EConvertError for a line that cannot be read and
+  // The lines it could not read are in Skipped afterwards. Raises
   // EKalvornaError when BJD moments cannot be turned into HJD (no coordinates).
   int AddLiterature(std::string_view text);
+  std::vector<std::string> Skipped;
   // The fit in words, in Czech, or why there is none.
   std::string FitText() const;
-  // The new elements into the user catalogue as the catalogue dialog saves
-  // them (M0 reduced to 5 decimals, P to 8). Raises EKalvornaError when
-  // there is no fit or no coordinates; false when the catalogue refused.
+  // Every distinct position the star's minima were reduced with.
+  std::vector<std::pair<std::string, std::string>> Positions;
+
+  // What saving the new elements would write into the user catalogue, each
+  // value with where it comes from, and the question that lists them.
+  struct TElementsToSave {
+    std::string Name;
+    std::string RA;
+    std::string DEC;
+    std::string M0;                                   // reduced, 5 decimals
+    std::string PER;                                  // 8 decimals
+    std::string NameFrom, PositionFrom, ElementsFrom; // Czech
+    std::string Question() const;
+  };
+  // The star's catalogue position is kept when the catalogue knows the
+  // star; otherwise the protocols' position is taken when they all agree.
+  // Raises EKalvornaError when there is no fit, no position, or positions
+  // that disagree.
+  TElementsToSave ElementsToSave(const TKatalog &catalog) const;
+  // Saves what ElementsToSave lists, as the catalogue dialog saves a star;
+  // false when the catalogue refused.
   bool SaveElements(TKatalog &catalog) const;
 
   void Paint(IChartCanvas &canvas) const;

@@ -41,46 +41,17 @@ bool Invert(TMatrix a, int k, TMatrix &inverse) {
   return true;
 }
 
-} // namespace
+// One weighted solution in the centred, scaled epochs x = (E - meanE) /
+// scale: the coefficients of 1, x, x^2, the inverse of the normal matrix
+// and the residuals; false when the normal equations are singular.
+struct TSolution {
+  std::array<double, 3> C{};
+  TMatrix Inverse{};
+  std::vector<double> Residuals;
+};
 
-std::optional<TEphemerisFit> FitEphemeris(const std::vector<TFitPoint> &points, bool quadratic) {
-  const int k = quadratic ? 3 : 2;
-  const int n = static_cast<int>(points.size());
-  if (n <= k)
-    return std::nullopt;
-  for (const TFitPoint &p : points)
-    if (!std::isfinite(p.Epoch) || !std::isfinite(p.Time) || !std::isfinite(p.Sigma))
-      return std::nullopt;
-
-  double worstSigma = 0.0;
-  for (const TFitPoint &p : points)
-    worstSigma = std::max(worstSigma, p.Sigma);
-  const bool weighted = worstSigma > 0.0;
-  std::vector<double> w(points.size(), 1.0);
-  for (size_t i = 0; i < points.size(); ++i)
-    if (weighted) {
-      const double s = points[i].Sigma > 0.0 ? points[i].Sigma : worstSigma;
-      w[i] = 1.0 / (s * s);
-    }
-
-  // The epochs are centred on their weighted mean and scaled to [-1, 1] and
-  // the moments taken from the first one, so that the normal equations stay
-  // well conditioned also with a quadratic term over thousands of epochs and
-  // with moments near 2.45e6 days.
-  double sumW = 0.0;
-  double sumWE = 0.0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    sumW += w[i];
-    sumWE += w[i] * points[i].Epoch;
-  }
-  const double meanE = sumWE / sumW;
-  double scale = 0.0;
-  for (const TFitPoint &p : points)
-    scale = std::max(scale, std::fabs(p.Epoch - meanE));
-  if (!(scale > 0.0))
-    return std::nullopt;
-  const double t0 = points.front().Time;
-
+bool Solve(const std::vector<TFitPoint> &points, const std::vector<double> &w, int k, double meanE,
+           double scale, double t0, TSolution &solution) {
   TMatrix normal{};
   std::array<double, 3> rhs{};
   for (size_t i = 0; i < points.size(); ++i) {
@@ -93,55 +64,214 @@ std::optional<TEphemerisFit> FitEphemeris(const std::vector<TFitPoint> &points, 
         normal[a][b] += w[i] * row[a] * row[b];
     }
   }
-  TMatrix inverse{};
-  if (!Invert(normal, k, inverse))
-    return std::nullopt;
-  std::array<double, 3> c{};
+  if (!Invert(normal, k, solution.Inverse))
+    return false;
+  solution.C = {};
   for (int a = 0; a < k; ++a)
     for (int b = 0; b < k; ++b)
-      c[a] += inverse[a][b] * rhs[b];
+      solution.C[a] += solution.Inverse[a][b] * rhs[b];
+  solution.Residuals.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    // Residuals from the centred solution, which keeps their last digits.
+    const double x = (points[i].Epoch - meanE) / scale;
+    solution.Residuals[i] =
+        (points[i].Time - t0) - (solution.C[0] + solution.C[1] * x + solution.C[2] * x * x);
+  }
+  return true;
+}
 
-  // Back to the epochs as given: T = M0 + P E + Q E^2.
-  const double m = meanE;
-  const double s = scale;
-  TMatrix jacobian{};
-  jacobian[0] = {1.0, -m / s, m * m / (s * s)};
-  jacobian[1] = {0.0, 1.0 / s, -2.0 * m / (s * s)};
-  jacobian[2] = {0.0, 0.0, 1.0 / (s * s)};
-  std::array<double, 3> element{};
-  for (int a = 0; a < 3; ++a)
-    for (int b = 0; b < k; ++b)
-      element[a] += jacobian[a][b] * c[b];
+double Median(std::vector<double> values) {
+  const size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
+  double m = values[middle];
+  if (values.size() % 2 == 0)
+    m = (m + *std::max_element(values.begin(), values.begin() + static_cast<long>(middle))) / 2.0;
+  return m;
+}
+
+// The Huber tuning constant: 95 % efficiency for normally distributed errors.
+constexpr double HuberK = 1.345;
+
+} // namespace
+
+std::optional<TEphemerisFit> FitEphemeris(const std::vector<TFitPoint> &points, const TFitOptions &options) {
+  const bool quadratic = options.Quadratic;
+  const int k = quadratic ? 3 : 2;
+  const int n = static_cast<int>(points.size());
+  if (n <= k)
+    return std::nullopt;
+  for (const TFitPoint &p : points)
+    if (!std::isfinite(p.Epoch) || !std::isfinite(p.Time) || !std::isfinite(p.Sigma))
+      return std::nullopt;
+
+  double worstSigma = 0.0;
+  int unstated = 0;
+  for (const TFitPoint &p : points) {
+    worstSigma = std::max(worstSigma, p.Sigma);
+    unstated += p.Sigma > 0.0 ? 0 : 1;
+  }
+  const bool weighted = worstSigma > 0.0;
+  const bool mixed = weighted && unstated > 0;
+  // The error of a point without one starts as the least precise stated
+  // one and then follows the scatter of those points' residuals.
+  double scatterSigma = worstSigma;
+  std::vector<double> robust(points.size(), 1.0);
+  const auto sigmaOf = [&](size_t i) {
+    if (!weighted)
+      return 1.0;
+    return points[i].Sigma > 0.0 ? points[i].Sigma : scatterSigma;
+  };
+
+  // The epochs are centred on their mean and scaled to [-1, 1] and the
+  // moments taken from the first one, so that the normal equations stay
+  // well conditioned also with a quadratic term over thousands of epochs
+  // and with moments near 2.45e6 days.
+  double meanE = 0.0;
+  for (const TFitPoint &p : points)
+    meanE += p.Epoch;
+  meanE /= n;
+  double scale = 0.0;
+  for (const TFitPoint &p : points)
+    scale = std::max(scale, std::fabs(p.Epoch - meanE));
+  if (!(scale > 0.0))
+    return std::nullopt;
+  const double t0 = points.front().Time;
+
+  std::vector<double> w(points.size());
+  TSolution solution;
+  // Iterated only while the errors of unstated points or the robust weights
+  // still move; a plain weighted fit is solved once.
+  const int rounds = mixed || options.Robust ? 100 : 1;
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < points.size(); ++i) {
+      const double s = sigmaOf(i);
+      w[i] = robust[i] / (s * s);
+    }
+    if (!Solve(points, w, k, meanE, scale, t0, solution))
+      return std::nullopt;
+    bool moved = false;
+    if (mixed) {
+      double sum = 0.0;
+      for (size_t i = 0; i < points.size(); ++i)
+        if (!(points[i].Sigma > 0.0))
+          sum += solution.Residuals[i] * solution.Residuals[i];
+      const double next = std::sqrt(sum / unstated);
+      if (next > 0.0 && std::fabs(next - scatterSigma) > 1e-9 * scatterSigma) {
+        scatterSigma = next;
+        moved = true;
+      }
+    }
+    if (options.Robust) {
+      std::vector<double> standardised(points.size());
+      for (size_t i = 0; i < points.size(); ++i)
+        standardised[i] = std::fabs(solution.Residuals[i]) / sigmaOf(i);
+      // The scale of the residuals from their median, which outliers do not move.
+      const double spread = 1.4826 * Median(standardised);
+      for (size_t i = 0; i < points.size(); ++i) {
+        const double limit = HuberK * spread;
+        const double next = spread > 0.0 && standardised[i] > limit ? limit / standardised[i] : 1.0;
+        if (std::fabs(next - robust[i]) > 1e-9) {
+          robust[i] = next;
+          moved = true;
+        }
+      }
+    }
+    if (!moved)
+      break;
+  }
+
+  const std::array<double, 3> &c = solution.C;
+  double chi2 = 0.0;
+  double sumSquares = 0.0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double r = solution.Residuals[i];
+    chi2 += w[i] * r * r;
+    sumSquares += r * r;
+  }
+  const double reduced = chi2 / (n - k);
 
   TEphemerisFit fit;
   fit.Quadratic = quadratic;
   fit.N = n;
   fit.Weighted = weighted;
+  fit.Residuals = solution.Residuals;
+  fit.Rms = std::sqrt(sumSquares / n);
+  if (weighted) {
+    fit.ReducedChiSquare = reduced;
+    fit.Rescaled = reduced > 1.0;
+  }
+  if (mixed)
+    fit.ScatterSigma = scatterSigma;
+  if (options.Robust) {
+    fit.Robust = true;
+    fit.RobustWeights = robust;
+    fit.Downweighted =
+        static_cast<int>(std::count_if(robust.begin(), robust.end(), [](double h) { return h < 1.0; }));
+  }
+  // Without weights the covariance is scaled by the scatter of the
+  // residuals; with them only ever enlarged by it.
+  const double factor = weighted ? std::max(1.0, reduced) : reduced;
+  TMatrix covariance{}; // of the coefficients in x, scaled
+  for (int a = 0; a < k; ++a)
+    for (int b = 0; b < k; ++b)
+      covariance[a][b] = solution.Inverse[a][b] * factor;
+
+  // The zero epoch: 0 as given, or the whole epoch within the data where
+  // the moment is known best.
+  double zero = 0.0;
+  if (options.Centred) {
+    double lowest = points.front().Epoch;
+    double highest = lowest;
+    for (const TFitPoint &p : points) {
+      lowest = std::min(lowest, p.Epoch);
+      highest = std::max(highest, p.Epoch);
+    }
+    const double first = std::ceil(lowest);
+    const double steps = std::floor(highest) - first;
+    // Every whole epoch, or 200 000 of them evenly over a longer span.
+    const double stride = std::max(1.0, std::ceil(steps / 200000.0));
+    const int count = steps >= 0.0 ? static_cast<int>(std::min(200000.0, std::floor(steps / stride))) : -1;
+    double best = -1.0;
+    for (int i = 0; i <= count; ++i) {
+      const double e = first + i * stride;
+      const double x = (e - meanE) / scale;
+      const std::array<double, 3> g{1.0, x, x * x};
+      double variance = 0.0;
+      for (int a = 0; a < k; ++a)
+        for (int b = 0; b < k; ++b)
+          variance += g[a] * covariance[a][b] * g[b];
+      if (best < 0.0 || variance < best) {
+        best = variance;
+        zero = e;
+      }
+    }
+  }
+
+  // From the coefficients in x to the elements at the zero epoch:
+  // T = M0 + P (E - zero) + Q (E - zero)^2.
+  const double x0 = (zero - meanE) / scale;
+  const double s = scale;
+  TMatrix jacobian{};
+  jacobian[0] = {1.0, x0, x0 * x0};
+  jacobian[1] = {0.0, 1.0 / s, 2.0 * x0 / s};
+  jacobian[2] = {0.0, 0.0, 1.0 / (s * s)};
+  std::array<double, 3> element{};
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < k; ++b)
+      element[a] += jacobian[a][b] * c[b];
+  fit.ZeroEpoch = zero;
   fit.M0 = t0 + element[0];
   fit.P = element[1];
   fit.Q = quadratic ? element[2] : 0.0;
 
-  double chi2 = 0.0;
-  double sumSquares = 0.0;
-  fit.Residuals.reserve(points.size());
-  for (size_t i = 0; i < points.size(); ++i) {
-    // Residuals from the centred solution, which keeps their last digits.
-    const double x = (points[i].Epoch - meanE) / scale;
-    const double r = (points[i].Time - t0) - (c[0] + c[1] * x + c[2] * x * x);
-    fit.Residuals.push_back(r);
-    chi2 += w[i] * r * r;
-    sumSquares += r * r;
-  }
-  fit.Rms = std::sqrt(sumSquares / n);
-  const double factor = chi2 / (n - k);
-  TMatrix covariance{};
+  TMatrix elements{};
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b)
       for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
-          covariance[a][b] += jacobian[a][i] * inverse[i][j] * jacobian[b][j];
-  fit.SigmaM0 = std::sqrt(std::max(0.0, covariance[0][0] * factor));
-  fit.SigmaP = std::sqrt(std::max(0.0, covariance[1][1] * factor));
-  fit.SigmaQ = quadratic ? std::sqrt(std::max(0.0, covariance[2][2] * factor)) : 0.0;
+          elements[a][b] += jacobian[a][i] * covariance[i][j] * jacobian[b][j];
+  fit.SigmaM0 = std::sqrt(std::max(0.0, elements[0][0]));
+  fit.SigmaP = std::sqrt(std::max(0.0, elements[1][1]));
+  fit.SigmaQ = quadratic ? std::sqrt(std::max(0.0, elements[2][2])) : 0.0;
   return fit;
 }

@@ -56,6 +56,9 @@ struct TSeasonMinimum {
   std::string Method;
   std::optional<double> Sigma;
   std::string File;
+  // A minimum from a published list rather than a protocol; Observer then
+  // holds its source.
+  bool Literature = false;
   // The star's coordinates the moments were reduced with, as written.
   std::string RA;
   std::string DEC;

@@ -23,6 +23,8 @@ struct TOCPoint {
   bool Secondary = false;
   TOCSource Source = TOCSource::Visual;
   bool Excluded = false;
+  // Where the minimum comes from in words (a literature source), for a tooltip.
+  std::string Label;
 };
 
 struct TOCChartData {

@@ -1,5 +1,6 @@
 #include "model/ProtocolPrint.h"
 
+#include "analysis/Ephemeris.h"
 #include "astro/juldat.h"
 #include "io/ProtocolFile.h"
 #include "model/FormState.h"
@@ -310,5 +311,36 @@ std::string CCDInstrumentLine(const std::string &instrument, const std::string &
     add(filterText);
   else if (!filterText.empty())
     add("filtr " + filterText);
+  return line;
+}
+
+namespace {
+
+// A negative number with a typographic minus sign.
+std::string WithMinusSign(std::string text) {
+  if (!text.empty() && text[0] == '-')
+    text.replace(0, 1, "−");
+  return text;
+}
+
+} // namespace
+
+// "E = 963   O−C = −0,02280 d (−32,8 min)   BJD(TDB) = 2453444,47802", or
+// nothing when the star's light elements are not known. The values are
+// taken for the catalogue fields as they stand, as the saved file has them.
+std::string ProtocolEphemerisLine(TFormState &form) {
+  if (!form.CoordinatesKnown())
+    return {};
+  const double jd = StoredMinimumJD(form.MinimumJD);
+  const double hjd = jd + HeliocentricCorrection(form.GetRA(), form.GetDEC(), jd);
+  const TMinimumReport report = form.MinimumReport(jd, hjd);
+  if (!report.Ephemeris)
+    return {};
+  const double oc = report.Ephemeris->OC;
+  std::string line = "E = " + WithMinusSign(EpochText(report.Ephemeris->Epoch)) +
+                     "   O−C = " + WithMinusSign(FormatFloat(oc, 5)) + " d (" +
+                     WithMinusSign(FormatFloat(oc * 1440.0, 1)) + " min)";
+  if (report.BJDTDB)
+    line += "   BJD(TDB) = " + FormatFloat(*report.BJDTDB, 5);
   return line;
 }

@@ -24,10 +24,15 @@ std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TFormState &form, b
 
 // The moment-of-minimum table at the foot of the page. Returns the y at or
 // below which no observation row may begin. A note (the comparison with the
-// ephemeris of a CCD protocol) goes on one line in 10 points at the left
+// ephemeris) goes on one line in 10 points at the left
 // edge, just above the table: below it the body has no room left. The rows
 // then end one line higher, so that none reaches the note.
 std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TFormState &form, const std::string &note = {});
+
+// "E = 963   O−C = −0,02280 d (−32,8 min)   BJD(TDB) = 2453444,47802", the
+// note of either kind, or nothing when the star's coordinates or light
+// elements are not known.
+std::string ProtocolEphemerisLine(TFormState &form);
 
 // Closes a table still open, opens the observation table at tableTop with
 // centred columns of these widths and begins its head row in bold. The kind

@@ -25,7 +25,7 @@ void TFormularVis::PrintHeaderBlock(TPrintEngine &engine) {
 }
 
 void TFormularVis::PrintMinimumBlock(TPrintEngine &engine) {
-  RowLimit = PrintProtocolMinimum(engine, Form);
+  RowLimit = PrintProtocolMinimum(engine, Form, ProtocolEphemerisLine(Form));
 }
 
 void TFormularVis::PrintTableHeader(TPrintEngine &engine) {
