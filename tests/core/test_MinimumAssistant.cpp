@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +33,9 @@ struct TRandom {
 
 // A W UMa star varies all the time: two troughs a period apart (Width is
 // the period, Depth the flux lost at the deeper one) and no flat stretch.
-enum class TProfile { Gaussian, V, WUMa };
+// A total eclipse (Width is half its length) is flat over the middle 5/14
+// of it and turns smoothly towards its contacts.
+enum class TProfile { Gaussian, V, WUMa, Total };
 
 // A synthetic night: an eclipse of the given shape at T0 on a baseline of
 // 10 mag, sampled over [From, To] days around T0, with Gaussian noise.
@@ -58,6 +61,10 @@ double Brightness(const TScenario &s, double x) {
   }
   if (s.Profile == TProfile::Gaussian)
     return s.Depth * std::exp(-x * x / (2 * s.Width * s.Width));
+  if (s.Profile == TProfile::Total) {
+    const double u = std::clamp((std::fabs(x) / s.Width - 5.0 / 14) * 14.0 / 9, 0.0, 1.0);
+    return s.Depth * (1 - u * u * (3 - 2 * u));
+  }
   const double a = std::fabs(x) / s.Width;
   return a < 1 ? s.Depth * (1 - a) : 0;
 }
@@ -373,6 +380,41 @@ TEST(MinimumAssistant, RecommendedUncertaintyHoldsUnderCorrelatedNoise) {
     EXPECT_GT(recommended.SigmaOverScatter(), 0.67) << minutes;
     EXPECT_LT(recommended.SigmaOverScatter(), 1.5) << minutes;
     EXPECT_GE(recommended.FractionWithin(), minutes < 15 ? 0.88 : 0.85) << minutes;
+  }
+}
+
+// A precise total eclipse that the night leaves soon after the minimum:
+// the model's profile cannot follow the flat bottom and its moment goes
+// astray, but what it reads as wandering about that moment is its own
+// misfit, not the noise of the night; the mirror fit and Kwee and van
+// Woerden, which time such a night well, must not be widened by it.
+TEST(MinimumAssistant, ATotalEclipseEndingEarlyKeepsTheSymmetryMethodsHonest) {
+  const struct TCase {
+    const char *Name;
+    double To; // days after the minimum
+  } cases[] = {{"ends 79 min after", 79.0 / 1440}, {"ends 58 min after", 58.0 / 1440}};
+  constexpr int Nights = 120;
+  for (const TCase &c : cases) {
+    const TScenario s{"", TProfile::Total, 0, 1.0, 0.07, 0.002, -0.14, c.To, true, 1, 1};
+    TRandom random(777);
+    TMethodStats mirror;
+    TMethodStats kvw;
+    for (int night = 0; night < Nights; ++night) {
+      const double t0 = 2453444.45 + 0.014 * (random.Uniform() - 0.5);
+      // One-minute cadence that starts anywhere within its first minute.
+      std::vector<TLightPoint> points;
+      for (double x = s.From + random.Uniform() / 1440; x <= s.To; x += 1.0 / 1440)
+        points.push_back({t0 + x, 10.0 + Brightness(s, x) + s.Noise * random.Normal(), 1.0});
+      const TMinimumAssistantResult result = FindMinimum(points);
+      ASSERT_TRUE(result.Mirror.Ok() && result.KweeVanWoerden.Ok()) << c.Name << ", night " << night;
+      mirror.Add(result.Mirror.T - t0, result.Mirror.Sigma);
+      kvw.Add(result.KweeVanWoerden.T - t0, result.KweeVanWoerden.Sigma);
+    }
+    for (const auto &[name, stats] : {std::pair{"mirror", &mirror}, std::pair{"kvw", &kvw}}) {
+      EXPECT_GT(stats->SigmaOverScatter(), 0.67) << c.Name << ", " << name;
+      EXPECT_LT(stats->SigmaOverScatter(), 1.5) << c.Name << ", " << name;
+      EXPECT_GE(stats->FractionWithin(), 0.88) << c.Name << ", " << name;
+    }
   }
 }
 

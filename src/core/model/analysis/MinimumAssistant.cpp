@@ -1690,21 +1690,32 @@ TMinimumAssistantResult FindMinimum(const std::vector<TLightPoint> &points,
     if (result.Timing(method).Ok())
       moments.push_back(result.Timing(method).T - prepared.Origin);
   result.TrendUndetermined = options.Trend && !moments.empty() && !TrendDetermined(prepared, Median(moments));
-  // Correlated noise is a property of the night, not of a method. The
-  // model fit reads it from every point of the night; the mirror fit and
-  // Kwee and van Woerden, working on fewer bins, read it less surely. One
-  // reading holds for all, so that no method is offered first merely
-  // because its own estimate of the wandering came out low. A trend the
-  // model took up wrongly raises its reading without any noise; then each
-  // method keeps its own.
-  if (result.ModelFit.Ok() && !result.TrendUndetermined)
-    for (TMinimumTiming *timing : {static_cast<TMinimumTiming *>(&result.Mirror),
-                                   static_cast<TMinimumTiming *>(&result.KweeVanWoerden)})
-      if (timing->Ok() && timing->RedNoise != result.ModelFit.RedNoise) {
-        timing->Sigma *= result.ModelFit.RedNoise / timing->RedNoise;
-        timing->RedNoise = result.ModelFit.RedNoise;
-        SetTexts(*timing);
-      }
+  // Correlated noise is a property of the night, not of a method. It is
+  // read from every point of the night, as the model fit reads it; the
+  // mirror fit and Kwee and van Woerden, working on fewer bins, read it
+  // less surely. One reading holds for the two, so that neither is offered
+  // first merely because its own estimate of the wandering came out low.
+  // The reading is taken about the middle moment of the methods: about a
+  // moment that is off (a profile that cannot follow the curve, as on a
+  // total eclipse that the night leaves early), the steep branches alone
+  // make the differences wander, and that is no noise of the night. The
+  // model keeps its own reading where that is the larger, as its moment
+  // is then the one that is off. A trend the model took up wrongly raises
+  // the reading without any noise; then each method keeps its own.
+  if (result.ModelFit.Ok() && !result.TrendUndetermined && !moments.empty()) {
+    const double shared =
+        OddNoise(prepared.Curve, Median(moments), result.ModelFit.Slope, BranchLength(prepared, prepared.Curve)).Beta;
+    auto take = [](TMinimumTiming &timing, double beta) {
+      if (!timing.Ok() || timing.RedNoise == beta)
+        return;
+      timing.Sigma *= beta / timing.RedNoise;
+      timing.RedNoise = beta;
+      SetTexts(timing);
+    };
+    take(result.Mirror, shared);
+    take(result.KweeVanWoerden, shared);
+    take(result.ModelFit, std::max(shared, result.ModelFit.RedNoise));
+  }
   // A trend that the night cannot tell from the star's own changes is not
   // allowed to move a moment unnoticed. The methods take up such a trend
   // each in its own way (the model's flat level outside the eclipse most of
