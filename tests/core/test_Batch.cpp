@@ -607,6 +607,32 @@ TEST(Batch, MinimumPrintsOneLinePerMethodAndItsRefusals) {
   EXPECT_EQ(run.Out.str(), "");
 }
 
+// A contact binary seen off the centre of its minimum: the level outside
+// the eclipse curves by itself, so a linear trend cannot be told apart from
+// it; --trend says so on standard error, as the window's panel does.
+TEST(Batch, MinimumSaysWhenTheTrendCannotBeDetermined) {
+  TBatchRun run;
+  std::string bytes = "<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\r\n<protokol TYP=\"CCD\" VERZE=\"1\">\r\n"
+                      "<hvezda OZNACENI=\"V998 Syn\" RA=\"203000.0\" DEC=\"+401500\" M0=\"\" PER=\"\"/>\r\n"
+                      "<datum DEN1=\"14\" DEN2=\"15\" MES=\"3\" ROK=\"2005\" JD=\"2453444.5\"/>\r\n";
+  const double t0 = 2453444.45;
+  const double period = 0.3;
+  for (int i = 0; i <= 200; ++i) {
+    const double t = t0 - 0.08 + 0.001 * i;
+    // Two minima a period, the light changing all the time; a small
+    // deterministic ripple stands for the noise.
+    const double m = 0.35 * (1 + std::cos(4 * M_PI * (t - t0) / period)) / 2 + 0.003 * std::sin(i * 2.1);
+    bytes += "<data JD=\"" + PointFloat(t, 5) + "\" DMAG=\"" + PointFloat(m, 3) + "\" FAZE=\"\"/>\r\n";
+  }
+  bytes += "<minimum JD=\"2453444.4500\"/>\r\n</protokol>\r\n";
+  const std::string input = run.Dir.Put("wuma.xml", bytes);
+  ASSERT_EQ(run.Run({"--minimum", input, "--trend"}), ExitOk) << run.Err.str();
+  EXPECT_EQ(run.Err.str().rfind("kalvorna: Varování: ", 0), 0u) << run.Err.str();
+  EXPECT_NE(run.Err.str().find(MinimumTrendUndetermined), std::string::npos) << run.Err.str();
+  ASSERT_EQ(run.Run({"--minimum", input}), ExitOk) << run.Err.str();
+  EXPECT_EQ(run.Err.str(), "");
+}
+
 // --save with --minimum takes the recommended moment as the window's
 // "Použít" does: the moment of the starred line, its method and sigma.
 TEST(Batch, MinimumSaveAcceptsTheRecommendedMoment) {

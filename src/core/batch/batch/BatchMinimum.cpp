@@ -39,6 +39,10 @@ int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostrea
     }
   }
   out.flush();
+  // What the window's panel says under the trend option: the moments'
+  // uncertainties then include what the trend could not tell apart.
+  if (result.TrendUndetermined)
+    session.Ui.MessageDlg(result.TrendNote, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
   if (command.Output.empty())
     return found ? ExitOk : ExitFailure;
 
