@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -347,20 +348,30 @@ TEST_F(FileIO, AWalkDeeperThanTheDescriptorLimitEndsOrFailsButIsNeverPartial) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
   std::vector<int> held;
   std::string walked;
-  std::string exhausted;
+  std::exception_ptr failure;
   try {
     const TTreeWalk walk = WalkTree(Str(Dir), ".xml");
     walked = walk.Files.size() == 1 ? walk.Files[0].Path : "count " + std::to_string(walk.Files.size());
     // Every descriptor taken: not even the top folder can be read.
     for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
       held.push_back(fd);
-    exhausted = Raised([&] { WalkTree(Str(Dir), ".xml"); });
+    // Only kept here: the sanitizers' checks of a call on the error need
+    // descriptors of their own, so its message is read once they are free.
+    try {
+      WalkTree(Str(Dir), ".xml");
+    } catch (...) {
+      failure = std::current_exception();
+    }
   } catch (...) {
     walked = "raised";
   }
   for (const int fd : held)
     ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
+  const std::string exhausted = Raised([&] {
+    if (failure)
+      std::rethrow_exception(failure);
+  });
   EXPECT_EQ(walked, Str(deep / "bottom.xml"));
   EXPECT_EQ(exhausted.rfind("Složku \"" + Str(Dir) + "\" nelze projít celou: ", 0), 0u) << exhausted;
 }
