@@ -276,6 +276,11 @@ private slots:
     MainWindow &w = *app.Window;
     auto *field = w.findChild<QLineEdit *>(QStringLiteral("MinJDhel"));
     QVERIFY(field);
+    // The field's own hint, as a star with coordinates shows it.
+    f.RA.SetText("024854.5");
+    f.DEC.SetText("+694017");
+    f.UpdateMinimum();
+    w.RefreshFromCore();
     const QString hint = field->toolTip();
     for (const bool known : {false, true}) {
       f.MinJDhel.SetText(known ? "2453444,47728" : "");

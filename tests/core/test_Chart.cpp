@@ -247,6 +247,11 @@ TEST(Chart, AnyRangeGetsABoundedNumberOfTicks) {
 
 TEST(Chart, DraggingMovesAQuarterMinutePerPixel) {
   TFormFixture f(TProtocolKind::CCD);
+  // Coordinates of a star, so that the heliocentric moment follows too; the
+  // protocol counts as saved with them.
+  f.Form.RA.SetText("024854.5");
+  f.Form.DEC.SetText("+694017");
+  f.Form.Modified = false;
   const double start = f.Form.MinimumJD;
 
   // Without a pressed left button nothing moves.

@@ -95,6 +95,8 @@ TEST(MainFormMinimum, MinuteButtonsSnapAndWrapInsideTheJulianDay) {
   };
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::CCD);
+    f.Form.RA.SetText("024854.5");
+    f.Form.DEC.SetText("+694017");
     f.Form.MinimumJD = c.From;
     f.Form.ToolButton4Click(c.Step);
     EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.From << " " << c.Step;
@@ -253,6 +255,29 @@ TEST(MainFormMinimum, UnreadableCoordinatesAreMarkedAndGiveNoHeliocentricValues)
   EXPECT_EQ(f.Form.MinHelKor.Problem, "");
   EXPECT_EQ(f.Form.MinHelKor.Placeholder, "");
   EXPECT_NE(f.Form.Grid.Cell(3, 1), "");
+}
+
+// A protocol whose coordinates were never filled in holds "000000.0" and
+// "+000000": no position, so nothing heliocentric is shown for the point
+// 0 h, 0 degrees; a star's coordinates bring the values.
+TEST(MainFormMinimum, TheEmptyCoordinatesGiveNoHeliocentricValues) {
+  for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
+    TFormFixture f(kind);
+    ASSERT_EQ(f.Form.RA.Text(), "000000.0");
+    ASSERT_EQ(f.Form.DEC.Text(), "+000000");
+    f.Form.UpdateMinimum();
+    EXPECT_FALSE(f.Form.CoordinatesKnown());
+    for (const TEdit *edit : {&f.Form.MinHelKor, &f.Form.MinJDhel, &f.Form.MinBJD}) {
+      EXPECT_EQ(edit->Text(), "");
+      EXPECT_EQ(edit->Placeholder, "chybí souřadnice hvězdy");
+    }
+    EXPECT_FALSE(f.Form.BuildProtocol().Report.Heliocentric);
+    f.Form.RA.SetText("024854.5");
+    f.Form.DEC.SetText("+694017");
+    f.Form.UpdateMinimum();
+    EXPECT_NE(f.Form.MinJDhel.Text(), "");
+    EXPECT_NE(f.Form.MinBJD.Text(), "");
+  }
 }
 
 TEST(MainFormMinimum, PhasesAndTheClosingPageFollowEveryCatalogueField) {

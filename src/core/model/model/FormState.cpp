@@ -119,7 +119,11 @@ double TFormState::GetDEC() {
 }
 
 bool TFormState::CoordinatesKnown() {
-  return ParseRightAscension(RA.Text()).Ok && ParseDeclination(DEC.Text()).Ok;
+  const TCoordinateReading ra = ParseRightAscension(RA.Text());
+  const TCoordinateReading dec = ParseDeclination(DEC.Text());
+  // "000000.0" and "+000000" are what a protocol holds before the star's
+  // coordinates are filled in, not a position of a star.
+  return ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
 }
 
 double TFormState::GetM0() {
@@ -157,7 +161,7 @@ void TFormState::UpdateMinimum() {
     MinJDhel.SetText("");
   }
   const std::string why = heliocentric && !known
-                              ? "Bez čitelné rektascenze a deklinace (stránka Hlavička) nelze "
+                              ? "Bez zadané a čitelné rektascenze a deklinace (stránka Hlavička) nelze "
                                 "heliocentrické ani barycentrické hodnoty spočítat."
                               : "";
   for (TEdit *edit : {&MinHelKor, &MinJDhel, &MinBJD}) {

@@ -155,7 +155,7 @@ std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const 
       // The table holds geocentric moments; the star's coordinates turn the
       // report's heliocentric ones back. Without them (or with the empty
       // defaults) that cannot be done honestly.
-      if (!Form.CoordinatesKnown() || (Form.GetRA() == 0 && Form.GetDEC() == 0))
+      if (!Form.CoordinatesKnown())
         throw EKalvornaError("Soubor uvádí časy jako HJD. Pro jejich převod na JD vyplňte nejprve souřadnice "
                              "hvězdy (rektascenzi a deklinaci) nebo je načtěte z katalogu.");
       jd = GeocentricFromHeliocentric(jd, Form.GetRA(), Form.GetDEC());
