@@ -232,7 +232,7 @@ TEST_F(FileIO, DirectoryWithoutWritePermission) {
               "Soubor \"" + path + "\" nelze uložit: chybí oprávnění.");
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_FALSE(RenameFile(path, Str(locked / "other.cfg")));
-    EXPECT_FALSE(DeleteFile(path));
+    EXPECT_FALSE(RemoveFile(path));
     EXPECT_TRUE(FileExists(path));
   });
   // The hook gives the same failure wherever permissions cannot.
@@ -294,9 +294,9 @@ TEST_F(FileIO, ExistenceListingDeletingRenaming) {
   EXPECT_TRUE(FileExists(PathOf("user.$$$")));
   EXPECT_FALSE(RenameFile(PathOf("missing"), PathOf("x")));
 
-  EXPECT_TRUE(DeleteFile(PathOf("user.$$$")));
-  EXPECT_FALSE(DeleteFile(PathOf("user.$$$")));
-  EXPECT_FALSE(DeleteFile(PathOf("dir.dat")));
+  EXPECT_TRUE(RemoveFile(PathOf("user.$$$")));
+  EXPECT_FALSE(RemoveFile(PathOf("user.$$$")));
+  EXPECT_FALSE(RemoveFile(PathOf("dir.dat")));
   EXPECT_TRUE(DirectoryExists(PathOf("dir.dat")));
 }
 

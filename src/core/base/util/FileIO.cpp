@@ -407,7 +407,7 @@ void WriteNewFile(const std::string &path, std::string_view bytes) {
   }
 }
 
-void ReplaceFile(const std::string &from, const std::string &to) {
+void RenameOver(const std::string &from, const std::string &to) {
   struct stat old {};
   bool hasOld = false;
   const fs::path target = WriteTarget(to, old, hasOld);
@@ -568,7 +568,7 @@ std::string IncludeTrailingPathDelimiter(const std::string &path) {
   return path + "/";
 }
 
-bool DeleteFile(const std::string &path) {
+bool RemoveFile(const std::string &path) {
   std::error_code ec;
   const fs::path file = ToPath(path);
   if (fs::is_directory(fs::symlink_status(file, ec)))

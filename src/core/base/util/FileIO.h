@@ -54,7 +54,7 @@ void WriteNewFile(const std::string &path, std::string_view bytes);
 // Renames from over the file at to, or over the file a symbolic link at to
 // points to (the link stays), refusing the targets WriteFileAtomic refuses.
 // Raises EInOutError with the reason.
-void ReplaceFile(const std::string &from, const std::string &to);
+void RenameOver(const std::string &from, const std::string &to);
 
 // Fault injection for tests. When FailWriteAfterBytes >= 0, the writers
 // write at most that many bytes and then fail as a full disk would (always,
@@ -178,7 +178,7 @@ std::string ExtractFileName(const std::string &path);
 std::string IncludeTrailingPathDelimiter(const std::string &path);
 
 // Deletes a file (never a directory).
-bool DeleteFile(const std::string &path);
+bool RemoveFile(const std::string &path);
 // Renames a file or directory; fails when newPath already exists, so that a
 // rename never silently replaces another file.
 bool RenameFile(const std::string &oldPath, const std::string &newPath);

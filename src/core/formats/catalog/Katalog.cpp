@@ -486,16 +486,16 @@ void WriteThroughTemp(const std::string &tempName, const std::string &userLink,
     bytes += line;
     bytes += "\r\n";
   }
-  DeleteFile(tempFile);
+  RemoveFile(tempFile);
   WriteNewFile(tempFile, bytes);
   try {
     // A catalogue the user made private stays private.
     const fs::file_status old = fs::status(ToPath(userFile), ec);
     if (!ec && fs::is_regular_file(old))
       fs::permissions(ToPath(tempFile), old.permissions(), fs::perm_options::replace, ec);
-    ReplaceFile(tempFile, userLink);
+    RenameOver(tempFile, userLink);
   } catch (...) {
-    DeleteFile(tempFile);
+    RemoveFile(tempFile);
     throw;
   }
 }
