@@ -168,14 +168,18 @@ struct TTreeWalk {
 // a partial list is never taken for the whole one.
 TTreeWalk WalkTree(const std::string &directory, const std::string &extension);
 
+// The path helpers know the separators of the system: "/" everywhere, on
+// Windows "\\" as well, so that a path the system lists comes apart too.
 // "/a/b/c.txt" -> "/a/b"; a name without a directory gives ""; a file in
-// the root gives "/".
+// the root gives the root ("/", "C:\\").
 std::string ExtractFileDir(const std::string &path);
 // "/a/b/c.txt" -> "c.txt".
 std::string ExtractFileName(const std::string &path);
-// Appends "/" unless the path already ends in one; the empty path (the
-// current directory) stays empty.
+// Appends the system's separator unless the path already ends in one; the
+// empty path (the current directory) stays empty.
 std::string IncludeTrailingPathDelimiter(const std::string &path);
+// Drops the separators at the end, never the root's own.
+std::string ExcludeTrailingPathDelimiter(std::string path);
 
 // Deletes a file (never a directory).
 bool RemoveFile(const std::string &path);

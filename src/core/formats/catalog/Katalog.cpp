@@ -186,12 +186,6 @@ template <typename F> void ForEachLine(std::string_view bytes, F &&f) {
   }
 }
 
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
-  return path;
-}
-
 // A directory in a form that lets the same directory be recognised when it
 // is named twice in different ways.
 std::string DirectoryKey(const std::string &directory) {
@@ -200,7 +194,7 @@ std::string DirectoryKey(const std::string &directory) {
   if (ec)
     path = ToPath(directory).lexically_normal();
   const std::u8string text = path.generic_u8string();
-  return WithoutTrailingSeparator(std::string(text.begin(), text.end()));
+  return ExcludeTrailingPathDelimiter(std::string(text.begin(), text.end()));
 }
 
 } // namespace
@@ -244,7 +238,7 @@ void TKatZaznam::ParseLine(std::string_view line) {
 // --- TKatalog
 
 TKatalog::TKatalog(std::vector<std::string> catalogDirs, std::string userDir)
-    : FCatalogDirs(std::move(catalogDirs)), FDirectory(WithoutTrailingSeparator(std::move(userDir))) {
+    : FCatalogDirs(std::move(catalogDirs)), FDirectory(ExcludeTrailingPathDelimiter(std::move(userDir))) {
   FUserFile = IncludeTrailingPathDelimiter(FDirectory) + std::string(UserFileName);
   FTempFile = IncludeTrailingPathDelimiter(FDirectory) + std::string(TempFileName);
 }
