@@ -22,7 +22,7 @@ public:
   void SetBrushClear() override { ++Calls; }
   void Line(int, int, int, int) override { ++Calls; }
   void Ellipse(int, int, int, int) override { ++Calls; }
-  void TextOut(int, int, const std::string &) override { ++Calls; }
+  void PaintText(int, int, const std::string &) override { ++Calls; }
   int TextWidth(const std::string &text) override { return 6 * static_cast<int>(text.size()); }
   int TextHeight(const std::string &) override { return 13; }
 

@@ -43,7 +43,7 @@ public:
   void SetBrushClear() override {}
   void Line(int, int, int, int) override {}
   void Ellipse(int, int, int, int) override {}
-  void TextOut(int, int, const std::string &) override {}
+  void PaintText(int, int, const std::string &) override {}
   int TextWidth(const std::string &text) override { return 6 * static_cast<int>(text.size()); }
   int TextHeight(const std::string &) override { return 13; }
 };

@@ -39,13 +39,13 @@ std::vector<std::string> Lines(const std::string &bytes) {
   return lines;
 }
 
-// Whether small is what remains of big after some lines were taken out.
-bool IsSubsequence(const std::vector<std::string> &small, const std::vector<std::string> &big) {
+// Whether part is what remains of big after some lines were taken out.
+bool IsSubsequence(const std::vector<std::string> &part, const std::vector<std::string> &big) {
   std::size_t i = 0;
   for (const std::string &line : big)
-    if (i < small.size() && small[i] == line)
+    if (i < part.size() && part[i] == line)
       ++i;
-  return i == small.size();
+  return i == part.size();
 }
 
 // The user catalogue of a fresh directory holding bytes as "user.dat".

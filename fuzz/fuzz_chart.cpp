@@ -33,7 +33,7 @@ public:
   void SetBrushClear() override {}
   void Line(int, int, int, int) override { ++Shapes; }
   void Ellipse(int, int, int, int) override { ++Shapes; }
-  void TextOut(int, int, const std::string &text) override {
+  void PaintText(int, int, const std::string &text) override {
     ++Shapes;
     TextBytes += static_cast<long long>(text.size());
   }

@@ -91,7 +91,7 @@ void TQtChartCanvas::Ellipse(int left, int top, int right, int bottom) {
   Painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
-void TQtChartCanvas::TextOut(int x, int y, const std::string &text) {
+void TQtChartCanvas::PaintText(int x, int y, const std::string &text) {
   // Text keeps the font's own colour, black, whatever the pen is.
   Painter.save();
   Painter.setPen(Qt::black);

@@ -84,7 +84,7 @@ template <typename TBase> TSize TQtPainterSurface<TBase>::TextExtent(const std::
 }
 
 template <typename TBase>
-void TQtPainterSurface<TBase>::DrawText(int x, int y, const TRect &clip, const std::string &text) {
+void TQtPainterSurface<TBase>::PaintClippedText(int x, int y, const TRect &clip, const std::string &text) {
   if (!Painter)
     return;
   Painter->save();

@@ -33,7 +33,7 @@ public:
   int PixelsPerInchY() const override { return PpiY; }
   void SetFont(const TFontSpec &font) override;
   TSize TextExtent(const std::string &text) override;
-  void DrawText(int x, int y, const TRect &clip, const std::string &text) override;
+  void PaintClippedText(int x, int y, const TRect &clip, const std::string &text) override;
   void SetPen(const TPenSpec &pen) override;
   void SetBrush(const TBrushSpec &brush) override;
   void Line(int x1, int y1, int x2, int y2) override;

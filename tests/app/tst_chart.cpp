@@ -104,7 +104,7 @@ private slots:
       canvas.SetPenColor(clRed);
       width = canvas.TextWidth("min.");
       height = canvas.TextHeight("0");
-      canvas.TextOut(2, 6, "88");
+      canvas.PaintText(2, 6, "88");
     }
     QVERIFY(target.White(19, 0));
     QCOMPARE(target.Image.pixel(20, 0), qRgb(255, 0, 0));

@@ -49,7 +49,7 @@ public:
   void Ellipse(int left, int top, int right, int bottom) override {
     Ellipses.push_back({left, top, right, bottom, Pen, Hollow});
   }
-  void TextOut(int x, int y, const std::string &text) override { Texts.push_back({x, y, text}); }
+  void PaintText(int x, int y, const std::string &text) override { Texts.push_back({x, y, text}); }
   static int Measure(const std::string &text) { return CharWidth * static_cast<int>(Utf8Length(text)); }
   int TextWidth(const std::string &text) override { return Measure(text); }
   int TextHeight(const std::string &) override { return LineHeight; }
@@ -62,7 +62,7 @@ public:
         out.push_back(t.Text);
     return out;
   }
-  const TText *FindText(const std::string &text) const {
+  const TText *FindPainted(const std::string &text) const {
     for (const auto &t : Texts)
       if (t.Text == text)
         return &t;

@@ -69,7 +69,7 @@ public:
     ++ExtentCalls;
     return Measure(text, Font, PpiX, PpiY);
   }
-  void DrawText(int x, int y, const TRect &clip, const std::string &text) override {
+  void PaintClippedText(int x, int y, const TRect &clip, const std::string &text) override {
     Texts.push_back(TFakeText{Sheet, x, y, clip, text, Font});
   }
   void SetPen(const TPenSpec &pen) override { Pen = pen; }
@@ -83,7 +83,7 @@ public:
   }
 
   // The first text drawn with exactly this content, or nullptr.
-  const TFakeText *FindText(const std::string &text) const {
+  const TFakeText *FindPainted(const std::string &text) const {
     for (const auto &t : Texts)
       if (t.Text == text)
         return &t;

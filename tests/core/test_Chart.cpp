@@ -115,7 +115,7 @@ TEST(Chart, EmptyProtocolDrawsTheSmallestAxesAroundTheMinimum) {
       axis |= l.X1 == c.Axis && l.X2 == c.Axis && l.Y1 == 376 && l.Y2 == 16;
     EXPECT_TRUE(axis);
     // The minimum line and its label centred on it.
-    const auto *caption = canvas.FindText("min. 00:00 UT");
+    const auto *caption = canvas.FindPainted("min. 00:00 UT");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->Y, 4);
     EXPECT_EQ(caption->X, c.MinimumX - 39);
@@ -161,9 +161,9 @@ TEST(Chart, VisualNightChoosesHalfHoursAndMirrorsAboutTheMinimum) {
   const std::vector<std::string> expected = {"20:00", "20:30", "21:00", "21:30", "22:00",
                                              "22:30", "23:00", "23:30", "00:00"};
   EXPECT_EQ(TimeLabels(canvas), expected);
-  EXPECT_EQ(canvas.FindText("20:00")->X, 32 - 15);
-  EXPECT_EQ(canvas.FindText("00:00")->X, 640 - 24 - 15);
-  ASSERT_NE(canvas.FindText("min. 22:05 UT"), nullptr);
+  EXPECT_EQ(canvas.FindPainted("20:00")->X, 32 - 15);
+  EXPECT_EQ(canvas.FindPainted("00:00")->X, 640 - 24 - 15);
+  ASSERT_NE(canvas.FindPainted("min. 22:05 UT"), nullptr);
   // A value span of 4.5 steps is widened to 8: one step per interval.
   EXPECT_EQ(ValueLabels(canvas).front(), "0");
   EXPECT_EQ(ValueLabels(canvas).back(), "9");

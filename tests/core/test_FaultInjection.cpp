@@ -276,14 +276,14 @@ TEST(FaultInjection, TheHookRefusesRenamesAcrossItsFileSystem) {
   const std::string from = dir.Put("a.tmp", "new");
   const TOtherDeviceScope device(dir.PathOf("other"));
   try {
-    ReplaceFile(from, dir.PathOf("other/a.txt"));
+    RenameOver(from, dir.PathOf("other/a.txt"));
     ADD_FAILURE() << "renamed across file systems";
   } catch (const EInOutError &e) {
     EXPECT_NE(std::string(e.what()).find("cíl leží na jiném souborovém systému"), std::string::npos)
         << e.what();
   }
   EXPECT_FALSE(PathExists(dir.PathOf("other/a.txt")));
-  EXPECT_NO_THROW(ReplaceFile(from, dir.PathOf("b.txt")));
+  EXPECT_NO_THROW(RenameOver(from, dir.PathOf("b.txt")));
 }
 
 TEST(FaultInjection, ATargetThatIsNotARegularFileIsRefused) {
@@ -360,7 +360,7 @@ TEST(FaultInjection, SystemPathsAreRefused) {
   for (const auto &c : cases) {
     const std::function<void()> writers[] = {
         [&] { WriteFileAtomic(c.Path, "replaced"); },
-        [&] { ReplaceFile(dir.Put("new.tmp", "replaced"), c.Path); },
+        [&] { RenameOver(dir.Put("new.tmp", "replaced"), c.Path); },
     };
     for (const auto &write : writers) {
       try {

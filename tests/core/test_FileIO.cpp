@@ -233,7 +233,7 @@ TEST_F(FileIO, DirectoryWithoutWritePermission) {
               "Soubor \"" + path + "\" nelze uložit: chybí oprávnění.");
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_FALSE(RenameFile(path, Str(locked / "other.cfg")));
-    EXPECT_FALSE(DeleteFile(path));
+    EXPECT_FALSE(RemoveFile(path));
     EXPECT_TRUE(FileExists(path));
   });
   // The hook gives the same failure wherever permissions cannot.
@@ -295,9 +295,9 @@ TEST_F(FileIO, ExistenceListingDeletingRenaming) {
   EXPECT_TRUE(FileExists(PathOf("user.$$$")));
   EXPECT_FALSE(RenameFile(PathOf("missing"), PathOf("x")));
 
-  EXPECT_TRUE(DeleteFile(PathOf("user.$$$")));
-  EXPECT_FALSE(DeleteFile(PathOf("user.$$$")));
-  EXPECT_FALSE(DeleteFile(PathOf("dir.dat")));
+  EXPECT_TRUE(RemoveFile(PathOf("user.$$$")));
+  EXPECT_FALSE(RemoveFile(PathOf("user.$$$")));
+  EXPECT_FALSE(RemoveFile(PathOf("dir.dat")));
   EXPECT_TRUE(DirectoryExists(PathOf("dir.dat")));
 }
 
@@ -387,14 +387,57 @@ TEST(FileIOPaths, Pieces) {
       {"user.dat", "", "user.dat"},
       {"data/", "data", ""},
       {"", "", ""},
+      {"/", "/", ""},
+      {"//kalvorna.cfg", "/", "kalvorna.cfg"},
+      {"a//b.xml", "a/", "b.xml"},
+      {"../rz.xml", "..", "rz.xml"},
+#ifdef _WIN32
+      // What the system's own listings and dialogs give back.
+      {"C:\\Users\\p\\rz cas.xml", "C:\\Users\\p", "rz cas.xml"},
+      {"C:\\rz.xml", "C:\\", "rz.xml"},
+      {"C:/data/rz.xml", "C:/data", "rz.xml"},
+      {"data\\", "data", ""},
+      {"C:rz.xml", "C:", "rz.xml"},
+      {"\\\\server\\share\\rz.xml", "\\\\server\\share", "rz.xml"},
+#else
+      // A backslash is an ordinary character of a name here.
+      {"a\\b.xml", "", "a\\b.xml"},
+      {"/x/a\\b.xml", "/x", "a\\b.xml"},
+#endif
   };
   for (const auto &c : cases) {
     EXPECT_EQ(ExtractFileDir(c.Path), c.Dir) << c.Path;
     EXPECT_EQ(ExtractFileName(c.Path), c.Name) << c.Path;
   }
-  EXPECT_EQ(IncludeTrailingPathDelimiter("/home/x"), "/home/x/");
-  EXPECT_EQ(IncludeTrailingPathDelimiter("/home/x/"), "/home/x/");
-  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "");
+}
+
+TEST(FileIOPaths, TrailingDelimiter) {
+  const struct {
+    const char *Path;
+    const char *Included;
+    const char *Excluded;
+  } cases[] = {
+      {"/home/x", "/home/x/", "/home/x"},
+      {"/home/x/", "/home/x/", "/home/x"},
+      {"/home/x//", "/home/x//", "/home/x"},
+      {"", "", ""},
+      {"/", "/", "/"},
+      {"//", "//", "/"},
+      {"..", "../", ".."},
+#ifdef _WIN32
+      {"C:\\x", "C:\\x\\", "C:\\x"},
+      {"C:\\x\\", "C:\\x\\", "C:\\x"},
+      {"C:/x/", "C:/x/", "C:/x"},
+      {"C:\\", "C:\\", "C:\\"},
+      {"C:", "C:", "C:"},
+#else
+      {"x\\", "x\\/", "x\\"},
+#endif
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(IncludeTrailingPathDelimiter(c.Path), c.Included) << c.Path;
+    EXPECT_EQ(ExcludeTrailingPathDelimiter(c.Path), c.Excluded) << c.Path;
+  }
 }
 
 TEST(FileIOLines, SplitLines) {

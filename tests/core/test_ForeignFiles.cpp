@@ -54,7 +54,7 @@ struct TRun {
     TResult result;
     const std::string input = Dir.Put("in.xml", bytes);
     const std::string output = Dir.PathOf("out.xml");
-    DeleteFile(output);
+    RemoveFile(output);
     result.SaveStatus = (*this)({"--save", output, input});
     result.Saved = ReadBytes(output);
     result.SaveErr = Err;

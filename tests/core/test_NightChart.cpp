@@ -54,9 +54,9 @@ TEST(NightChart, TwilightShadesTheSkyAndTheNightIsWhite) {
   const auto dark = n.Sky.DarkSpans(-18.0).front();
   EXPECT_LE(std::abs(sky[4].Left - l.X(dark.Begin)), 1);
   EXPECT_LE(std::abs(sky[4].Right - l.X(dark.End)), 1);
-  EXPECT_TRUE(canvas.FindText("UT"));
-  EXPECT_TRUE(canvas.FindText("90°"));
-  EXPECT_TRUE(canvas.FindText("18"));
+  EXPECT_TRUE(canvas.FindPainted("UT"));
+  EXPECT_TRUE(canvas.FindPainted("90°"));
+  EXPECT_TRUE(canvas.FindPainted("18"));
 }
 
 TEST(NightChart, StarsAreCurvesWithTheirMinimaCircledAndTheMoonDashed) {
@@ -76,9 +76,9 @@ TEST(NightChart, StarsAreCurvesWithTheirMinimaCircledAndTheMoonDashed) {
   EXPECT_TRUE(e.Hollow);
   EXPECT_LE(std::abs((e.Left + e.Right) / 2 - l.X(jd)), 1);
   EXPECT_LE(std::abs((e.Top + e.Bottom) / 2 - l.Y(at.Altitude)), 1);
-  EXPECT_TRUE(canvas.FindText("RZ Cas p"));
+  EXPECT_TRUE(canvas.FindPainted("RZ Cas p"));
   // The other star has no minimum tonight: it is named, in its own colour.
-  EXPECT_TRUE(canvas.FindText("bet Per"));
+  EXPECT_TRUE(canvas.FindPainted("bet Per"));
   std::set<std::uint32_t> solidColors;
   size_t moonDashes = 0;
   for (const auto &line : canvas.Lines) {

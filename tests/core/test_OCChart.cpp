@@ -43,7 +43,7 @@ TEST(OCChart, PlacesEveryPointWhereAClickFindsIt) {
       EXPECT_EQ(OCChartHit(l, data, x + 2, y - 2), static_cast<int>(i));
     }
     EXPECT_EQ(OCChartHit(l, data, l.Left + 1, l.Top + 1), -1);
-    EXPECT_NE(canvas.FindText(byDate ? "HJD − 2400000" : "epocha"), nullptr);
+    EXPECT_NE(canvas.FindPainted(byDate ? "HJD − 2400000" : "epocha"), nullptr);
     // The fitted line is drawn in its colour; the excluded point is crossed in grey.
     int fitLines = 0;
     int greyLines = 0;

@@ -363,8 +363,8 @@ TEST(PredictionForm, PictureOfTheComputedNightWithTheChosenRows) {
   p.Compute();
   TFakeCanvas canvas(600, 300);
   p.PaintChart(canvas, {0, 7});
-  EXPECT_TRUE(canvas.FindText("RZ Cas p"));
-  EXPECT_TRUE(canvas.FindText("19./20. 03. 2005 – Brno"));
+  EXPECT_TRUE(canvas.FindPainted("RZ Cas p"));
+  EXPECT_TRUE(canvas.FindPainted("19./20. 03. 2005 – Brno"));
   EXPECT_EQ(canvas.Ellipses.size(), 1u);
 }
 

@@ -22,7 +22,7 @@ protected:
     }
   }
 
-  bool Shows(const char *text) const { return Image.FindText(text) != nullptr; }
+  bool Shows(const char *text) const { return Image.FindPainted(text) != nullptr; }
 
   TFakeSurface Measure{96};
   TPrintEngine Engine{Measure};

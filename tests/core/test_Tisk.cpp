@@ -355,14 +355,14 @@ TEST_F(PrintEngineTest, CentredTextAfterALeftOneIsDrawnCentredOverTheWholeBox) {
 
   TFakePageImage image(96);
   Engine.DrawPage(1, image);
-  const TFakeText *mid = image.FindText("Mid");
+  const TFakeText *mid = image.FindPainted("Mid");
   ASSERT_NE(mid, nullptr);
   // Column in pixels: 76 .. 718; "Mid" is 22 px wide on the image.
   EXPECT_EQ(mid->Clip, (TRect{76, 76, 718, 1020}));
   EXPECT_EQ(mid->X, (76 + 718 - 22) / 2);
   EXPECT_EQ(mid->Y, 76);
   EXPECT_EQ(mid->Font.Name, "Arial CE");
-  const TFakeText *first = image.FindText(std::string(60, 'x'));
+  const TFakeText *first = image.FindPainted(std::string(60, 'x'));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->X, 76); // left-aligned text keeps its layout place
 }
@@ -460,14 +460,14 @@ TEST_F(PrintEngineTest, PagePlaceholdersShowThePageDrawnInPreviewAndOnPaper) {
 
   TFakePageImage image(96);
   Engine.DrawPage(2, image);
-  const TFakeText *footer = image.FindText("Strana 2/3");
+  const TFakeText *footer = image.FindPainted("Strana 2/3");
   ASSERT_NE(footer, nullptr);
   // Footer band in pixels: 76 .. 718 across, from 1034; the text (8 points)
   // is 59 px wide.
   EXPECT_EQ(footer->X, (76 + 718 - 59) / 2);
   EXPECT_EQ(footer->Y, 1034);
   Engine.DrawPage(3, image);
-  EXPECT_NE(image.FindText("Strana 3/3"), nullptr);
+  EXPECT_NE(image.FindPainted("Strana 3/3"), nullptr);
 
   TFakePrinter printer(600);
   Engine.Print(0, 2, printer);
@@ -584,7 +584,7 @@ TEST_F(PrintEngineTest, DrawPageClampsThePageNumberAndPaintsAWhitePage) {
   TFakePageImage image(96);
   for (const auto &c : cases) {
     Engine.DrawPage(c.Asked, image);
-    EXPECT_NE(image.FindText(c.Shown), nullptr) << c.Asked;
+    EXPECT_NE(image.FindPainted(c.Shown), nullptr) << c.Asked;
     EXPECT_EQ(image.Texts.size(), 2u) << c.Asked; // one page and its footer
     EXPECT_EQ(Engine.PageNo, c.PageNo);
   }
@@ -616,13 +616,13 @@ TEST_F(PrintEngineTest, PrintMeasuresFromThePaperEdgeAndSheetsEachPage) {
   EXPECT_EQ(printer.Events, (std::vector<std::string>{"BeginJob", "NewSheet", "NewSheet", "EndJob"}));
   EXPECT_EQ(printer.Title, "Protokol");
   EXPECT_FALSE(printer.Landscape);
-  const TFakeText *p1 = printer.FindText("P1");
+  const TFakeText *p1 = printer.FindPainted("P1");
   ASSERT_NE(p1, nullptr);
   // (2000, 2000) on the page is 472.44 px from the edge.
   EXPECT_EQ(p1->X, 372);
   EXPECT_EQ(p1->Y, 322);
   EXPECT_EQ(p1->Sheet, 0);
-  EXPECT_EQ(printer.FindText("P3")->Sheet, 2);
+  EXPECT_EQ(printer.FindPainted("P3")->Sheet, 2);
   EXPECT_EQ(Engine.ScaleX, 600 / 100.0 / 25.4);
 
   struct Case {

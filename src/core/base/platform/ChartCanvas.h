@@ -28,7 +28,7 @@ public:
   virtual void Ellipse(int left, int top, int right, int bottom) = 0;
   // Text in the chart's font with its top-left corner at (x, y), drawn in
   // the font's own colour.
-  virtual void TextOut(int x, int y, const std::string &text) = 0;
+  virtual void PaintText(int x, int y, const std::string &text) = 0;
   virtual int TextWidth(const std::string &text) = 0;
   virtual int TextHeight(const std::string &text) = 0;
 };

@@ -50,14 +50,14 @@ public:
   virtual int PixelsPerInchX() const = 0;
   virtual int PixelsPerInchY() const = 0;
 
-  // Selects the font used by TextExtent and DrawText.
+  // Selects the font used by TextExtent and PaintClippedText.
   virtual void SetFont(const TFontSpec &font) = 0;
   // Width and height in pixels of a UTF-8 text in the selected font; the
   // height is the font's full line height, the same for every text.
   virtual TSize TextExtent(const std::string &text) = 0;
   // Draws a text with its top-left corner at (x, y) on a transparent
   // background, clipped to clip (Right and Bottom exclusive; never empty).
-  virtual void DrawText(int x, int y, const TRect &clip, const std::string &text) = 0;
+  virtual void PaintClippedText(int x, int y, const TRect &clip, const std::string &text) = 0;
 
   virtual void SetPen(const TPenSpec &pen) = 0;
   virtual void SetBrush(const TBrushSpec &brush) = 0;

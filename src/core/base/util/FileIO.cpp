@@ -407,7 +407,7 @@ void WriteNewFile(const std::string &path, std::string_view bytes) {
   }
 }
 
-void ReplaceFile(const std::string &from, const std::string &to) {
+void RenameOver(const std::string &from, const std::string &to) {
   struct stat old {};
   bool hasOld = false;
   const fs::path target = WriteTarget(to, old, hasOld);
@@ -548,27 +548,45 @@ TTreeWalk WalkTree(const std::string &directory, const std::string &extension) {
   return walk;
 }
 
+namespace {
+
+// A name ends at "/" everywhere and also at "\\" where the system writes
+// paths with it, as the listing functions of Windows do.
+bool IsPathSeparator(char c) {
+  return c == '/' || c == static_cast<char>(fs::path::preferred_separator);
+}
+
+} // namespace
+
 std::string ExtractFileDir(const std::string &path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return {};
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
+  const fs::path whole = ToPath(path);
+  std::string dir = path.substr(0, path.size() - FromPath(whole.filename()).size());
+  // One separator goes with the name; the root ("/", "C:\\") keeps its own.
+  if (!dir.empty() && IsPathSeparator(dir.back()) && dir != FromPath(whole.root_path()))
+    dir.pop_back();
+  return dir;
 }
 
 std::string ExtractFileName(const std::string &path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return FromPath(ToPath(path).filename());
 }
 
 std::string IncludeTrailingPathDelimiter(const std::string &path) {
-  if (path.empty() || path.back() == '/')
+  // A path without a name ends in a separator already or is a bare drive
+  // ("C:"), whose meaning a separator would change.
+  if (path.empty() || !ToPath(path).has_filename())
     return path;
-  return path + "/";
+  return path + static_cast<char>(fs::path::preferred_separator);
 }
 
-bool DeleteFile(const std::string &path) {
+std::string ExcludeTrailingPathDelimiter(std::string path) {
+  const std::string root = FromPath(ToPath(path).root_path());
+  while (path.size() > 1 && IsPathSeparator(path.back()) && path != root)
+    path.pop_back();
+  return path;
+}
+
+bool RemoveFile(const std::string &path) {
   std::error_code ec;
   const fs::path file = ToPath(path);
   if (fs::is_directory(fs::symlink_status(file, ec)))

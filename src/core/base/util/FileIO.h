@@ -54,7 +54,7 @@ void WriteNewFile(const std::string &path, std::string_view bytes);
 // Renames from over the file at to, or over the file a symbolic link at to
 // points to (the link stays), refusing the targets WriteFileAtomic refuses.
 // Raises EInOutError with the reason.
-void ReplaceFile(const std::string &from, const std::string &to);
+void RenameOver(const std::string &from, const std::string &to);
 
 // Fault injection for tests. When FailWriteAfterBytes >= 0, the writers
 // write at most that many bytes and then fail as a full disk would (always,
@@ -168,17 +168,21 @@ struct TTreeWalk {
 // a partial list is never taken for the whole one.
 TTreeWalk WalkTree(const std::string &directory, const std::string &extension);
 
+// The path helpers know the separators of the system: "/" everywhere, on
+// Windows "\\" as well, so that a path the system lists comes apart too.
 // "/a/b/c.txt" -> "/a/b"; a name without a directory gives ""; a file in
-// the root gives "/".
+// the root gives the root ("/", "C:\\").
 std::string ExtractFileDir(const std::string &path);
 // "/a/b/c.txt" -> "c.txt".
 std::string ExtractFileName(const std::string &path);
-// Appends "/" unless the path already ends in one; the empty path (the
-// current directory) stays empty.
+// Appends the system's separator unless the path already ends in one; the
+// empty path (the current directory) stays empty.
 std::string IncludeTrailingPathDelimiter(const std::string &path);
+// Drops the separators at the end, never the root's own.
+std::string ExcludeTrailingPathDelimiter(std::string path);
 
 // Deletes a file (never a directory).
-bool DeleteFile(const std::string &path);
+bool RemoveFile(const std::string &path);
 // Renames a file or directory; fails when newPath already exists, so that a
 // rename never silently replaces another file.
 bool RenameFile(const std::string &oldPath, const std::string &newPath);

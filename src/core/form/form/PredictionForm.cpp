@@ -8,13 +8,14 @@
 #include "model/TypClass.h"
 #include "platform/ChartCanvas.h"
 #include "util/Error.h"
+#include "util/LocalTime.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -67,17 +68,11 @@ std::string SunAltitudeText(double value) {
 
 double SystemLocalOffset(double jd) {
   const double seconds = std::floor((jd - UnixEpochJD) * 86400.0);
-  // Outside what time_t and the time-zone rules can hold: UT.
+  // Outside what the time-zone rules can hold: UT.
   if (!(std::abs(seconds) < 1e11))
     return 0.0;
-  const auto t = static_cast<std::time_t>(seconds);
-  const std::tm *local = std::localtime(&t);
-  TDateTime civil = 0;
-  if (!local || !TryEncodeDate(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, civil))
-    return 0.0;
-  civil += (local->tm_hour * 3600.0 + local->tm_min * 60.0 + local->tm_sec) / 86400.0;
-  const double offset = DateTimeToJD(civil) - (UnixEpochJD + seconds / 86400.0);
-  return RoundTo(offset, 1.0 / 1440.0);
+  const std::optional<std::int64_t> offset = LocalOffsetSeconds(static_cast<std::int64_t>(seconds));
+  return offset ? RoundTo(static_cast<double>(*offset) / 86400.0, 1.0 / 1440.0) : 0.0;
 }
 
 double SystemClockJD() {

@@ -186,12 +186,6 @@ template <typename F> void ForEachLine(std::string_view bytes, F &&f) {
   }
 }
 
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
-  return path;
-}
-
 // A directory in a form that lets the same directory be recognised when it
 // is named twice in different ways.
 std::string DirectoryKey(const std::string &directory) {
@@ -200,7 +194,7 @@ std::string DirectoryKey(const std::string &directory) {
   if (ec)
     path = ToPath(directory).lexically_normal();
   const std::u8string text = path.generic_u8string();
-  return WithoutTrailingSeparator(std::string(text.begin(), text.end()));
+  return ExcludeTrailingPathDelimiter(std::string(text.begin(), text.end()));
 }
 
 } // namespace
@@ -244,7 +238,7 @@ void TKatZaznam::ParseLine(std::string_view line) {
 // --- TKatalog
 
 TKatalog::TKatalog(std::vector<std::string> catalogDirs, std::string userDir)
-    : FCatalogDirs(std::move(catalogDirs)), FDirectory(WithoutTrailingSeparator(std::move(userDir))) {
+    : FCatalogDirs(std::move(catalogDirs)), FDirectory(ExcludeTrailingPathDelimiter(std::move(userDir))) {
   FUserFile = IncludeTrailingPathDelimiter(FDirectory) + std::string(UserFileName);
   FTempFile = IncludeTrailingPathDelimiter(FDirectory) + std::string(TempFileName);
 }
@@ -486,16 +480,16 @@ void WriteThroughTemp(const std::string &tempName, const std::string &userLink,
     bytes += line;
     bytes += "\r\n";
   }
-  DeleteFile(tempFile);
+  RemoveFile(tempFile);
   WriteNewFile(tempFile, bytes);
   try {
     // A catalogue the user made private stays private.
     const fs::file_status old = fs::status(ToPath(userFile), ec);
     if (!ec && fs::is_regular_file(old))
       fs::permissions(ToPath(tempFile), old.permissions(), fs::perm_options::replace, ec);
-    ReplaceFile(tempFile, userLink);
+    RenameOver(tempFile, userLink);
   } catch (...) {
-    DeleteFile(tempFile);
+    RemoveFile(tempFile);
     throw;
   }
 }

@@ -423,11 +423,11 @@ template <class F> bool Vertex(F &&f, double t, double h, TParabola &parabola) {
 // eclipse with a short branch), the moment could as well lie there, and the
 // uncertainty must say so.
 double Ambiguity(const TGridValues &grid, double t, double sMin, double rise) {
-  double far = 0;
+  double widest = 0;
   for (const auto &[x, v] : grid)
     if (std::isfinite(v) && v <= sMin + rise)
-      far = std::max(far, std::fabs(x - t));
-  return far / 2;
+      widest = std::max(widest, std::fabs(x - t));
+  return widest / 2;
 }
 
 // Slope of the least-squares line through points [from, to) of the curve.
@@ -514,7 +514,7 @@ double RobustNoise(const TCurve &c) {
 // both branches and finds the bottom of its dip. The dip is judged against
 // the robust point-to-point scatter, so that a clear dip of three or four
 // visual estimates counts.
-TDip FindDip(const TCurve &c, double near) {
+TDip FindDip(const TCurve &c, double hint) {
   TDip dip;
   const int n = c.Size();
   const int window = n >= 40 ? 5 : 3;
@@ -567,8 +567,8 @@ TDip FindDip(const TCurve &c, double near) {
   for (size_t k = 0; k < runs.size(); ++k) {
     const TRun &r = runs[k];
     const double widen = (c.X[static_cast<size_t>(r.To)] - c.X[static_cast<size_t>(r.From)]) / 2;
-    if (std::isfinite(near) && near >= c.X[static_cast<size_t>(r.From)] - widen &&
-        near <= c.X[static_cast<size_t>(r.To)] + widen) {
+    if (std::isfinite(hint) && hint >= c.X[static_cast<size_t>(r.From)] - widen &&
+        hint <= c.X[static_cast<size_t>(r.To)] + widen) {
       chosen = k;
       byLine = true;
       break;
@@ -702,8 +702,8 @@ TPrepared Prepare(const std::vector<TLightPoint> &points, const TMinimumAssistan
   MarkGaps(rows);
   rows = Binned(rows, MaxRows);
   const TCurve night = MakeCurve(rows);
-  const double near = options.Near > 0 ? options.Near - p.Origin : std::numeric_limits<double>::quiet_NaN();
-  p.Dip = FindDip(night, near);
+  const double hint = options.Near > 0 ? options.Near - p.Origin : std::numeric_limits<double>::quiet_NaN();
+  p.Dip = FindDip(night, hint);
   p.Error = p.Dip.Error;
   if (p.Error)
     return p;
@@ -1126,8 +1126,9 @@ TMirrorTiming MirrorFitCore(const TPrepared &p) {
   // The moment is the vertex of a parabola fitted over a span where the
   // misfit has risen well above the small-scale structure that the straight
   // lines between noisy points give it.
-  const TMisfit near = Fold(c, t, Inf, true, TrendWidth(p));
-  const double h = FitSpan(f, t, s, CurvatureRise * s / std::max(near.Pairs, 1), std::max(c.Spacing / 4, 1e-7));
+  const TMisfit atMoment = Fold(c, t, Inf, true, TrendWidth(p));
+  const double h =
+      FitSpan(f, t, s, CurvatureRise * s / std::max(atMoment.Pairs, 1), std::max(c.Spacing / 4, 1e-7));
   TParabola parabola;
   if (!Vertex(f, t, h, parabola)) {
     result.Error = MinimumNoDip;
@@ -1195,9 +1196,9 @@ TKweeVanWoerdenTiming KweeVanWoerdenCore(const TPrepared &p) {
   // Fitted by least squares over many trial moments, over a span where S has
   // risen well above its noise; not through three neighbouring trials,
   // whose curvature the noise of the interpolated slopes decides.
-  const TMisfit near = Fold(c, t1, reach, false, TrendWidth(p));
+  const TMisfit atMoment = Fold(c, t1, reach, false, TrendWidth(p));
   const double h =
-      FitSpan(sum, t1, s1, CurvatureRise * s1 / std::max(near.Pairs, 1), std::max(c.Spacing / 4, 1e-7));
+      FitSpan(sum, t1, s1, CurvatureRise * s1 / std::max(atMoment.Pairs, 1), std::max(c.Spacing / 4, 1e-7));
   TParabola parabola;
   if (!Vertex(sum, t1, h, parabola)) {
     result.Error = MinimumNoDip;

@@ -107,14 +107,14 @@ void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &
     const int labelLeft = x - width / 2;
     if (labelLeft < labelsEnd + 4)
       return;
-    canvas.TextOut(labelLeft, H - 16, label);
+    canvas.PaintText(labelLeft, H - 16, label);
     labelsEnd = labelLeft + width;
   });
 
   const int halfDigit = canvas.TextHeight("0") / 2;
   for (const TValueLabel &label : valueLabels) {
     canvas.Line(left - 4, label.Y, left, label.Y);
-    canvas.TextOut(left - 8 - label.Width, label.Y - halfDigit, label.Text);
+    canvas.PaintText(left - 8 - label.Width, label.Y - halfDigit, label.Text);
   }
 
   // The minimum assistant's proposal, while it is shown: a dashed line at
@@ -142,7 +142,7 @@ void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &
   const int xm = xOf(minimum);
   canvas.Line(xm, H - kind.MinimumLineBottomInset, xm, 16);
   const std::string caption = "min. " + ChartTimeLabel(minimum) + " UT";
-  canvas.TextOut(xm - canvas.TextWidth(caption) / 2, 4, caption);
+  canvas.PaintText(xm - canvas.TextWidth(caption) / 2, 4, caption);
 
   canvas.SetBrushClear();
   for (const TChartPoint &p : data.Points) {

@@ -90,11 +90,11 @@ public:
       if (box.Top < 0 || box.Bottom > Canvas.Height() || Overlaps(box))
         continue;
       Boxes.push_back(box);
-      Canvas.TextOut(x, y + shift, text);
+      Canvas.PaintText(x, y + shift, text);
       return;
     }
     Boxes.push_back({x, y, x + w, y + h});
-    Canvas.TextOut(x, y, text);
+    Canvas.PaintText(x, y, text);
   }
 
 private:
@@ -171,7 +171,7 @@ void PaintNightChart(IChartCanvas &canvas, const TNightSky &sky, const std::vect
     canvas.SetPenColor(a == 0 ? clBlack : GridColor);
     canvas.Line(l.Left, y, l.Right, y);
     const std::string label = FormatInt(a) + "°";
-    canvas.TextOut(l.Left - 4 - canvas.TextWidth(label), y - halfDigit, label);
+    canvas.PaintText(l.Left - 4 - canvas.TextWidth(label), y - halfDigit, label);
   }
   canvas.SetPenStyle(TPenStyle::Dash);
   canvas.SetPenColor(LimitColor);
@@ -201,14 +201,14 @@ void PaintNightChart(IChartCanvas &canvas, const TNightSky &sky, const std::vect
     const std::string label = HourLabel(t);
     const int w = canvas.TextWidth(label);
     if (x - lastLabel >= labelSpace && x + w / 2 <= W) {
-      canvas.TextOut(x - w / 2, l.Bottom + 6, label);
+      canvas.PaintText(x - w / 2, l.Bottom + 6, label);
       lastLabel = x;
     }
   }
   const std::string axis = "UT";
-  canvas.TextOut(l.Right - canvas.TextWidth(axis), H - canvas.TextHeight(axis) - 1, axis);
+  canvas.PaintText(l.Right - canvas.TextWidth(axis), H - canvas.TextHeight(axis) - 1, axis);
   if (!options.Title.empty())
-    canvas.TextOut(l.Left, 4, options.Title);
+    canvas.PaintText(l.Left, 4, options.Title);
 
   // The Moon, dashed, named at its highest point.
   canvas.SetPenColor(NightChartMoonColor);

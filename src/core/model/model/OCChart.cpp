@@ -143,7 +143,7 @@ void PaintOCChart(IChartCanvas &canvas, const TOCChartData &data) {
     canvas.SetPenColor(std::fabs(v) < yStep / 2 ? 0x808080 : 0xE0E0E0);
     canvas.Line(l.Left, y, l.Right, y);
     const std::string label = AxisNumber(v, yStep);
-    canvas.TextOut(l.Left - 5 - canvas.TextWidth(label), y - digit / 2, label);
+    canvas.PaintText(l.Left - 5 - canvas.TextWidth(label), y - digit / 2, label);
   }
   const double xStep = NiceStep(l.EpochTo - l.EpochFrom, 8);
   for (double v = std::ceil(l.EpochFrom / xStep) * xStep; v <= l.EpochTo + 1e-9; v += xStep) {
@@ -151,20 +151,20 @@ void PaintOCChart(IChartCanvas &canvas, const TOCChartData &data) {
     canvas.SetPenColor(0xE0E0E0);
     canvas.Line(x, l.Top, x, l.Bottom);
     const std::string label = AxisNumber(v, xStep);
-    canvas.TextOut(x - canvas.TextWidth(label) / 2, l.Bottom + 4, label);
+    canvas.PaintText(x - canvas.TextWidth(label) / 2, l.Bottom + 4, label);
   }
   canvas.SetPenColor(clBlack);
   canvas.Line(l.Left, l.Top, l.Left, l.Bottom);
   canvas.Line(l.Left, l.Bottom, l.Right, l.Bottom);
   canvas.Line(l.Right, l.Bottom, l.Right, l.Top);
   canvas.Line(l.Right, l.Top, l.Left, l.Top);
-  canvas.TextOut(l.Left, 4, data.Title);
+  canvas.PaintText(l.Left, 4, data.Title);
   const std::string yTitle = "O−C (min)";
-  canvas.TextOut(l.Left, 4 + digit + 2, yTitle);
+  canvas.PaintText(l.Left, 4 + digit + 2, yTitle);
   const std::string xTitle = data.ByDate ? "HJD − 2400000" : "epocha";
-  canvas.TextOut(l.Right - canvas.TextWidth(xTitle), l.Bottom + 6 + digit, xTitle);
+  canvas.PaintText(l.Right - canvas.TextWidth(xTitle), l.Bottom + 6 + digit, xTitle);
   if (!data.Note.empty() && canvas.TextWidth(data.Note) < l.Right - l.Left - canvas.TextWidth(xTitle) - 20)
-    canvas.TextOut(l.Left, l.Bottom + 6 + digit, data.Note);
+    canvas.PaintText(l.Left, l.Bottom + 6 + digit, data.Note);
 
   // The fitted ephemeris, against the elements the diagram counts from.
   if (data.Fit) {

@@ -100,7 +100,7 @@ void TPrintCanvas::Ellipse(int left, int top, int right, int bottom) {
   Engine.Pen.Width = savedWidth;
 }
 
-void TPrintCanvas::TextOut(int x, int y, const std::string &text) {
+void TPrintCanvas::PaintText(int x, int y, const std::string &text) {
   const TFontSpec saved = Engine.Font;
   Engine.Font = Font;
   Engine.SetPosition(0, UnitX(x), UnitY(y));

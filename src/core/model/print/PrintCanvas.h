@@ -25,7 +25,7 @@ public:
   void SetBrushClear() override;
   void Line(int x1, int y1, int x2, int y2) override;
   void Ellipse(int left, int top, int right, int bottom) override;
-  void TextOut(int x, int y, const std::string &text) override;
+  void PaintText(int x, int y, const std::string &text) override;
   int TextWidth(const std::string &text) override;
   int TextHeight(const std::string &text) override;
 

@@ -87,7 +87,7 @@ void TWriteBox::DrawString(TPrintEngine &engine, const TRect &parentRect, IPrint
         a.Left = Saturate(clip.Right - tw);
     }
   }
-  surface.DrawText(a.Left, a.Top, clip, text);
+  surface.PaintClippedText(a.Left, a.Top, clip, text);
 }
 
 void TTextBox::Draw(TPrintEngine &engine, const TRect &parentRect, IPrintSurface &surface) {
