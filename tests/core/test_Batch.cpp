@@ -1,3 +1,4 @@
+#include "BatchRun.h"
 #include "TestFiles.h"
 
 #include "analysis/MinimumAssistant.h"
@@ -23,29 +24,6 @@
 namespace {
 
 using TArgs = std::vector<std::string>;
-
-// A batch run over a scratch directory: the fixture catalogues, the user's
-// catalogue and configuration in the scratch directory.
-struct TBatchRun {
-  TTempDir Dir;
-  TAppPaths Paths;
-  std::ostringstream Out;
-  std::ostringstream Err;
-
-  TBatchRun() {
-    Paths.ProgramDir = Dir.Path();
-    Paths.ConfigFile = Dir.PathOf("kalvorna.cfg");
-    Paths.CatalogDirs = {FixturePath("catalog")};
-    Paths.UserCatalogDir = Dir.Path();
-    Paths.HomeDir = Dir.Path();
-  }
-
-  int Run(const TArgs &arguments) {
-    Out.str("");
-    Err.str("");
-    return RunBatch(ParseCommandLine(arguments), Paths, Out, Err);
-  }
-};
 
 // The lines of a CR LF file without their ends.
 std::vector<std::string> Lines(const std::string &bytes) {

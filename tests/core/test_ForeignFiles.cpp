@@ -1,3 +1,4 @@
+#include "BatchRun.h"
 #include "TestFiles.h"
 
 #include "batch/Batch.h"
@@ -19,51 +20,29 @@
 
 namespace {
 
-struct TRun {
-  TTempDir Dir;
-  TAppPaths Paths;
-  std::string Out;
-  std::string Err;
-
-  TRun() {
-    Paths.ProgramDir = Dir.Path();
-    Paths.ConfigFile = Dir.PathOf("kalvorna.cfg");
-    Paths.CatalogDirs = {FixturePath("catalog")};
-    Paths.UserCatalogDir = Dir.Path();
-    Paths.HomeDir = Dir.Path();
-  }
-
-  int operator()(const std::vector<std::string> &arguments) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunBatch(ParseCommandLine(arguments), Paths, out, err);
-    Out = out.str();
-    Err = err.str();
-    return status;
-  }
-
-  // The saved bytes and the description of a project file.
-  struct TResult {
-    int SaveStatus;
-    std::string Saved;
-    std::string SaveErr;
-    std::string Info; // without the line naming the file
-    std::string InfoErr;
-  };
-  TResult SaveAndDescribe(const std::string &bytes) {
-    TResult result;
-    const std::string input = Dir.Put("in.xml", bytes);
-    const std::string output = Dir.PathOf("out.xml");
-    RemoveFile(output);
-    result.SaveStatus = (*this)({"--save", output, input});
-    result.Saved = ReadBytes(output);
-    result.SaveErr = Err;
-    (*this)({"--info", input});
-    result.Info = Out.substr(Out.find('\n') + 1);
-    result.InfoErr = Err;
-    return result;
-  }
+// The saved bytes and the description of a project file.
+struct TSavedAndDescribed {
+  int SaveStatus;
+  std::string Saved;
+  std::string SaveErr;
+  std::string Info; // without the line naming the file
+  std::string InfoErr;
 };
+
+TSavedAndDescribed SaveAndDescribe(TBatchRun &run, const std::string &bytes) {
+  TSavedAndDescribed result;
+  const std::string input = run.Dir.Put("in.xml", bytes);
+  const std::string output = run.Dir.PathOf("out.xml");
+  RemoveFile(output);
+  result.SaveStatus = run.Run({"--save", output, input});
+  result.Saved = ReadBytes(output);
+  result.SaveErr = run.Err.str();
+  run.Run({"--info", input});
+  const std::string out = run.Out.str();
+  result.Info = out.substr(out.find('\n') + 1);
+  result.InfoErr = run.Err.str();
+  return result;
+}
 
 const char *const Examples[] = {"example_visual.xml", "example_ccd.xml", "example_full_visual.xml",
                                 "example_full_ccd.xml", "example_dip_ccd.xml"};
@@ -135,10 +114,10 @@ TEST(ForeignFiles, SavedAndDescribedAsTheFileTheyStandFor) {
   cases.push_back({"incomplete rows", incomplete, incomplete, "", ""});
 
   for (const TCase &c : cases) {
-    TRun run;
-    const TRun::TResult reference = run.SaveAndDescribe(c.Reference);
+    TBatchRun run;
+    const TSavedAndDescribed reference = SaveAndDescribe(run, c.Reference);
     ASSERT_EQ(reference.SaveStatus, ExitOk) << c.Name << ": " << reference.SaveErr;
-    const TRun::TResult result = run.SaveAndDescribe(c.Bytes);
+    const TSavedAndDescribed result = SaveAndDescribe(run, c.Bytes);
     EXPECT_EQ(result.SaveStatus, ExitOk) << c.Name << ": " << result.SaveErr;
     EXPECT_EQ(result.Saved, reference.Saved) << c.Name;
     // A file that is its own reference comes back byte for byte.
@@ -163,33 +142,33 @@ TEST(ForeignFiles, SavedAndDescribedAsTheFileTheyStandFor) {
 
 TEST(ForeignFiles, NightsOutsideTheYearsOfTheDateFieldAreRefusedNotMoved) {
   for (const char *datum : {"DEN2=\"1\" MES=\"1\" ROK=\"1900\"", "DEN2=\"2\" MES=\"1\" ROK=\"2200\""}) {
-    TRun run;
+    TBatchRun run;
     const std::string input =
         run.Dir.Put("in.xml", Changed("example_visual.xml", "DEN2=\"15\" MES=\"3\" ROK=\"2005\"", datum));
-    EXPECT_EQ(run({"--save", run.Dir.PathOf("out.xml"), input}), ExitFailure) << datum;
-    EXPECT_NE(run.Err.find("leží mimo roky 1900 až 2199"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Run({"--save", run.Dir.PathOf("out.xml"), input}), ExitFailure) << datum;
+    EXPECT_NE(run.Err.str().find("leží mimo roky 1900 až 2199"), std::string::npos) << run.Err.str();
     EXPECT_FALSE(FileExists(run.Dir.PathOf("out.xml"))) << datum;
   }
 }
 
 TEST(ForeignFiles, AnAavsoReportComesBackThroughImportSaveAndExport) {
-  TRun run;
+  TBatchRun run;
   const std::string report = "#TYPE=EXTENDED\r\n#OBSCODE=\r\n#SOFTWARE=" + VersionText() +
                              "\r\n#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"
                              "V1234 Cyg,2453444.41234,12.512,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
                              "V1234 Cyg,2453444.41500,<13.500,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n";
   const std::string input = run.Dir.Put("report.txt", "\xEF\xBB\xBF" + report);
   const std::string saved = run.Dir.PathOf("report.xml");
-  ASSERT_EQ(run({"--import", input, "--save", saved}), ExitOk) << run.Err;
+  ASSERT_EQ(run.Run({"--import", input, "--save", saved}), ExitOk) << run.Err.str();
   // The file of the import saves again as it is: the values derived from
   // the minimum were computed from the moment the file keeps.
-  const TRun::TResult first = run.SaveAndDescribe(ReadBytes(saved));
-  const TRun::TResult result = run.SaveAndDescribe(first.Saved);
+  const TSavedAndDescribed first = SaveAndDescribe(run, ReadBytes(saved));
+  const TSavedAndDescribed result = SaveAndDescribe(run, first.Saved);
   EXPECT_EQ(first.Saved, ReadBytes(saved));
   EXPECT_EQ(result.Saved, first.Saved);
   EXPECT_NE(result.Info.find("Hvězda: V1234 Cyg\n"), std::string::npos) << result.Info;
   EXPECT_EQ(first.SaveErr + first.InfoErr + result.SaveErr + result.InfoErr, "");
   const std::string exported = run.Dir.PathOf("again.txt");
-  ASSERT_EQ(run({"--export", "4", exported, saved}), ExitOk) << run.Err;
+  ASSERT_EQ(run.Run({"--export", "4", exported, saved}), ExitOk) << run.Err.str();
   EXPECT_EQ(ReadBytes(exported), report);
 }

@@ -81,8 +81,9 @@ TEST(LocalTime, OffsetBeforeAndAfter1970) {
 // time-zone database as Python's zoneinfo reads it: Prague kept no summer
 // time from 1950 to 1978, but did in 1945.
 TEST(LocalTime, SystemLocalOffsetInDays) {
-  if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Prague"))
-    GTEST_SKIP() << "no time-zone database in /usr/share/zoneinfo";
+  // tools/install-deps installs the database (tzdata) for the tests.
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/zoneinfo/Europe/Prague"))
+      << "no time-zone database in /usr/share/zoneinfo";
   const TZone zone("Europe/Prague");
   const double unixEpochJD = 2440587.5;
   EXPECT_NEAR(SystemLocalOffset(unixEpochJD - 299851200 / 86400.0), 1.0 / 24, 1e-9); // 1960-07-01 12:00

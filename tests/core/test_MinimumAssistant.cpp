@@ -84,6 +84,16 @@ std::vector<TLightPoint> Night(const TScenario &s, TRandom &random, double t0) {
   return points;
 }
 
+// A night of the scenario about a moment drawn near 2453444.45, with a
+// linear trend of the given magnitudes a day added; t0 is the true moment.
+std::vector<TLightPoint> TrendedNight(const TScenario &s, TRandom &random, double trend, double &t0) {
+  t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
+  std::vector<TLightPoint> points = Night(s, random, t0);
+  for (TLightPoint &p : points)
+    p.M += trend * (p.T - t0);
+  return points;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -219,10 +229,8 @@ TEST(MinimumAssistant, GapsTrendsPreciseAndSparseNightsAreTimedHonestly) {
     TMethodStats stats[3];
     int refused = 0;
     for (int night = 0; night < Nights; ++night) {
-      const double t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
-      std::vector<TLightPoint> points = Night(c.Night, random, t0);
-      for (TLightPoint &p : points)
-        p.M += c.Trend * (p.T - t0);
+      double t0 = 0;
+      const std::vector<TLightPoint> points = TrendedNight(c.Night, random, c.Trend, t0);
       const TMinimumAssistantResult result = FindMinimum(points, options);
       for (int m = 0; m < 3; ++m) {
         const TMinimumTiming &timing = result.Timing(AllMinimumMethods[m]);
@@ -488,10 +496,8 @@ TEST(MinimumAssistant, ATrendOnAStarThatVariesAllTheTimeIsSaidAndCovered) {
     TMethodStats recommended;
     int undetermined = 0;
     for (int night = 0; night < Nights; ++night) {
-      const double t0 = 2453444.45 + 0.01 * (random.Uniform() - 0.5);
-      std::vector<TLightPoint> points = Night(c.Night, random, t0);
-      for (TLightPoint &p : points)
-        p.M += c.Trend * (p.T - t0);
+      double t0 = 0;
+      const std::vector<TLightPoint> points = TrendedNight(c.Night, random, c.Trend, t0);
       const TMinimumAssistantResult result = FindMinimum(points, options);
       undetermined += result.TrendUndetermined ? 1 : 0;
       EXPECT_EQ(result.TrendNote, result.TrendUndetermined ? MinimumTrendUndetermined : "") << c.Name;
