@@ -246,7 +246,7 @@ TEST(PredictionForm, NewCCDProtocolHasItsMinimumOnTheEphemeris) {
   p.Evening = EncodeDate(2005, 8, 10);
   p.Compute();
   ASSERT_GT(p.RowCount(), 0u);
-  f.Form.Modified = true;
+  f.Form.History.ForgetSaved();
   f.Ui.MessageAnswers = {TModalResult::No};
   f.Ui.KindAnswers = {1};
   size_t checked = 0;
@@ -263,7 +263,7 @@ TEST(PredictionForm, NewCCDProtocolHasItsMinimumOnTheEphemeris) {
     ASSERT_TRUE(f.Form.Ephemeris) << name;
     EXPECT_NEAR(f.Form.Ephemeris->OC * 86400.0, 0.0, 1.0) << name;
     EXPECT_DOUBLE_EQ(f.Form.Ephemeris->Epoch, m.Epoch) << name;
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
     EXPECT_EQ(f.Form.ActivePage, TPage::HeadSheet);
     ++checked;
   }
@@ -294,7 +294,7 @@ TEST(PredictionForm, NewVisualProtocolHasNoMinimumLineAndCancelChangesNothing) {
 
   // Cancelling the kind, or the save question, leaves the protocol alone.
   f.Form.Hvezda.SetText("U Cep");
-  f.Form.Modified = true;
+  f.Form.History.ForgetSaved();
   f.Ui.KindAnswers = {std::nullopt};
   f.Ui.MessageAnswers = {TModalResult::No};
   p.NewProtocol(0);
@@ -304,7 +304,7 @@ TEST(PredictionForm, NewVisualProtocolHasNoMinimumLineAndCancelChangesNothing) {
   p.NewProtocol(0);
   EXPECT_EQ(f.Ui.OfferedKinds.size(), kindsAsked);
   EXPECT_EQ(f.Form.Hvezda.Text(), "U Cep");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 }
 
 TEST(PredictionForm, PrintsTheTableOnLandscapePagesAndThePictureAfter) {
