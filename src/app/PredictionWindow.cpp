@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -126,9 +128,17 @@ TPredictionWindow::TPredictionWindow(TMainForm &form, MainWindow *main)
   copy->setContext(Qt::WidgetWithChildrenShortcut);
   connect(copy, &QShortcut::activated, this, [this] { Copy(); });
 
-  resize(1000, 720);
   FillSites();
   Recompute();
+  // Wide enough for every column (the magnitudes come last), as far as the
+  // screen allows.
+  int width = FTable->verticalHeader()->sizeHint().width() + FTable->verticalScrollBar()->sizeHint().width() +
+              2 * FTable->frameWidth() + layout->contentsMargins().left() + layout->contentsMargins().right();
+  for (int c = 0; c < PredictionColumnCount; ++c)
+    if (!FTable->isColumnHidden(c))
+      width += FTable->columnWidth(c);
+  const int available = screen() ? screen()->availableGeometry().width() * 9 / 10 : 1000;
+  resize(std::max(1000, std::min(width, available)), 720);
 }
 
 TPredictionWindow::~TPredictionWindow() = default;
@@ -416,10 +426,13 @@ void TPredictionWindow::InstrumentChanged() {
 
 void TPredictionWindow::ShowLimits() {
   const TPredictionOptions &options = FPrediction->Options;
-  const QSignalBlocker max(FMaxMagnitude);
-  const QSignalBlocker depth(FMinDepth);
+  // Not a signal blocker: the fields' clear buttons follow their text by
+  // that very signal.
+  const bool filling = Filling;
+  Filling = true;
   FMaxMagnitude->setText(ToQ(TPredictionForm::LimitFieldText(options.MaxMagnitude)));
   FMinDepth->setText(ToQ(TPredictionForm::LimitFieldText(options.MinDepth)));
+  Filling = filling;
 }
 
 void TPredictionWindow::Recompute() {

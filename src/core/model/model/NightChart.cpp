@@ -246,6 +246,7 @@ void PaintNightChart(IChartCanvas &canvas, const TNightSky &sky, const std::vect
   // The stars, each in a colour of its own, every minimum circled with its
   // window marked on the curve.
   const double window = options.WindowHours / 24.0;
+  const int eclipseHalf = std::max(1, canvas.TextHeight("0") / 10);
   canvas.SetBrushClear();
   for (size_t i = 0; i < stars.size(); ++i) {
     const TNightChartStar &star = stars[i];
@@ -261,19 +262,21 @@ void PaintNightChart(IChartCanvas &canvas, const TNightSky &sky, const std::vect
       const int x = l.X(mark.JD);
       const int y = l.Y(std::max(0.0, altitudeAt(mark.JD)));
       canvas.SetPenColor(color);
-      // The eclipse: the stretch of the curve it lasts, three pixels thick,
+      // The eclipse: the stretch of the curve it lasts, drawn thick (three
+      // pixels on a screen, as much thicker as the font is on paper),
       // closed by a tick at either end that lies in view.
       if (mark.Begin < mark.End) {
         const double from = std::max(mark.Begin, l.From);
         const double to = std::min(mark.End, l.To);
         if (from < to) {
-          for (const int dy : {-1, 1})
-            DrawCurve(canvas, l, altitudeAt, false, l.X(from), l.X(to), dy);
+          for (int dy = -eclipseHalf; dy <= eclipseHalf; ++dy)
+            if (dy != 0)
+              DrawCurve(canvas, l, altitudeAt, false, l.X(from), l.X(to), dy);
           for (const double t : {mark.Begin, mark.End}) {
             if (t < l.From || t > l.To)
               continue;
             const int ey = l.Y(std::max(0.0, altitudeAt(t)));
-            canvas.Line(l.X(t), ey - 7, l.X(t), ey + 8);
+            canvas.Line(l.X(t), ey - 7 * eclipseHalf, l.X(t), ey + 7 * eclipseHalf + 1);
           }
         }
       }
