@@ -247,7 +247,7 @@ QWidget *TPredictionWindow::BuildFields() {
   siteRow->addWidget(FSite, 1);
   siteRow->addWidget(FSites);
   grid->addLayout(siteRow, 0, 3, 1, 3);
-  grid->addWidget(label(QStringLiteral("S&oumrak:"), FSun), 1, 0);
+  grid->addWidget(label(QStringLiteral("So&umrak:"), FSun), 1, 0);
   grid->addWidget(FSun, 1, 1);
   grid->addWidget(label(QStringLiteral("Hvězda &nad:"), FMinAltitude), 1, 2);
   auto *heights = new QHBoxLayout;
