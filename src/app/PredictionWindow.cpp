@@ -307,6 +307,12 @@ QWidget *TPredictionWindow::BuildFields() {
     emit FModel->dataChanged(FModel->index(0, 0),
                              FModel->index(std::max(0, FModel->rowCount() - 1), PredictionColumnCount - 1));
   });
+  // Tab walks the fields row by row, as they stand.
+  QWidget *const order[] = {FEvening, FSite,       FSites,        FSun,        FMinAltitude, FWindow,
+                            FWhole,   FInstrument, FMaxMagnitude, FMinDepth,   FFilter,      FPrimaries,
+                            FRound,   FSeason,     FSeasonStar,   FSeasonFrom, FSeasonTo};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   ShowLimits();
   Filling = false;
   return box;
