@@ -366,6 +366,15 @@ TEST(PredictionForm, PictureOfTheComputedNightWithTheChosenRows) {
   EXPECT_TRUE(canvas.FindPainted("RZ Cas p"));
   EXPECT_TRUE(canvas.FindPainted("19./20. 03. 2005 – Brno"));
   EXPECT_EQ(canvas.Ellipses.size(), 1u);
+  // The eclipse's ends are ticked where the side file's D puts them.
+  const TPredictedMinimum &m = p.Row(0);
+  ASSERT_TRUE(m.HasEclipse());
+  const TNightChartLayout l =
+      LayoutNightChart(canvas, TNightSky::ForEvening(Brno, DateTimeToJD(EncodeDate(2005, 3, 19))));
+  for (const double t : {m.EclipseBegin, m.EclipseEnd})
+    EXPECT_TRUE(std::any_of(canvas.Lines.begin(), canvas.Lines.end(), [&](const auto &line) {
+      return line.X1 == l.X(t) && line.X2 == l.X(t) && line.Y2 - line.Y1 == 15;
+    })) << t;
 }
 
 namespace {
