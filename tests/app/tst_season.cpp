@@ -15,10 +15,12 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
@@ -214,6 +216,67 @@ private slots:
     QVERIFY(oc.OC().Data.Points[5].Excluded);
     QCOMPARE(oc.OC().Data.Fit->N, 13);
     QVERIFY(oc.findChild<QLabel *>(QStringLiteral("OCFit"))->text().contains(QStringLiteral("N = 13")));
+
+    // The robust fit doubts the minimum nine minutes off; the centred one
+    // moves M0 into the data.
+    oc.findChild<QCheckBox *>(QStringLiteral("Robust"))->setChecked(true);
+    QVERIFY(oc.OC().Robust);
+    QVERIFY(oc.findChild<QLabel *>(QStringLiteral("OCFit"))
+                ->text()
+                .contains(QStringLiteral("odlehlá minima s menší vahou")));
+    oc.findChild<QCheckBox *>(QStringLiteral("Centred"))->setChecked(true);
+    QVERIFY(oc.OC().Data.Fit && oc.OC().Data.Fit->ZeroEpoch != 0.0);
+    Shoot(&oc, "oc_robust");
+  }
+
+  void offersAChoiceAmongMinimaOnOneSpot() {
+    TSeasonFixture app;
+    TSeasonWindow *w = app.Open();
+    w->Season().Paths = {QFile::encodeName(app.Data.path()).toStdString()};
+    w->StartScan();
+    w->WaitForScan();
+    // A second timing of one night, from another observer's file.
+    std::vector<TSeasonMinimum> minima = w->Season().Minima();
+    TSeasonMinimum twin = minima[4];
+    twin.Observer = "Petr Dvořák";
+    twin.File = "/data/petr.xml";
+    minima.push_back(twin);
+    TOCWindow oc(*app.Form, minima, "RZ Cas", w);
+    oc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oc));
+    const std::vector<TOCPoint> &points = oc.OC().Data.Points;
+    QCOMPARE(points.size(), size_t(15));
+    QImage probe(oc.Chart()->size(), QImage::Format_RGB32);
+    QPainter painter(&probe);
+    TQtChartCanvas canvas(painter, oc.Chart()->width(), oc.Chart()->height());
+    const TOCChartLayout layout = LayoutOCChart(canvas, oc.OC().Data);
+    painter.end();
+    const QPoint at(layout.X(points[4].Epoch), layout.Y(OCMinutes(oc.OC().Data, points[4])));
+
+    // The tooltip names both.
+    QHelpEvent help(QEvent::ToolTip, at, oc.Chart()->mapToGlobal(at));
+    QApplication::sendEvent(oc.Chart(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Petr Dvořák")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("zdroj: vlastní pozorování (") +
+                                      QString::fromStdString(minima[4].File) + QLatin1Char(')')));
+
+    // A click offers both; the one chosen, and only it, is left out.
+    QStringList offered;
+    QTimer::singleShot(0, &oc, [&offered] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu)
+        return;
+      for (QAction *action : menu->actions())
+        offered << action->text();
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().last()).center());
+    });
+    QTest::mouseClick(oc.Chart(), Qt::LeftButton, {}, at);
+    QCOMPARE(offered.size(), 2);
+    QVERIFY(offered[1].startsWith(QStringLiteral("Vynechat z výpočtu: RZ Cas")));
+    QVERIFY(offered[1].contains(QStringLiteral("Petr Dvořák · petr.xml")));
+    QVERIFY(!points[4].Excluded);
+    QVERIFY(points[14].Excluded);
   }
 };
 
