@@ -269,6 +269,7 @@ private slots:
         return;
       for (QAction *action : menu->actions())
         offered << action->text();
+      Shoot(menu, "oc_choice");
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().last()).center());
     });
     QTest::mouseClick(oc.Chart(), Qt::LeftButton, {}, at);

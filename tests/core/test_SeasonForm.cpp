@@ -89,10 +89,11 @@ TEST(SeasonForm, ExportsCsvAndAPublishableTable) {
   const std::string csv = form.CsvText();
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "Hvězda,Noc,HJD (UTC),BJD (TDB),Typ,Epocha,\"O−C (d, HJD)\",O−C (min),Druh,"
-            "Filtr,Pozorovatel,Bodů,Metoda,σ (d),Zdroj,Soubor");
+            "Zdroj,Filtr,Pozorovatel,Bodů,Metoda,σ (d),Soubor");
   EXPECT_NE(
-      csv.find("\r\nRZ Cas,2005-03-14,2453444.47900,2453444.47975,p,963.0,-0.02100,-30.2,CCD,V,Jan Novák,150,"
-               "kvw,0.00031,vlastní,/data/RZ Cas.xml\r\n"),
+      csv.find(
+          "\r\nRZ Cas,2005-03-14,2453444.47900,2453444.47975,p,963.0,-0.02100,-30.2,CCD,vlastní,V,Jan Novák,"
+          "150,kvw,0.00031,/data/RZ Cas.xml\r\n"),
       std::string::npos)
       << csv;
   EXPECT_NE(csv.find(",\"Novák, \"\"Honza\"\"\","), std::string::npos) << csv;
@@ -238,7 +239,7 @@ TEST(SeasonForm, LiteratureAddedToTheListNamesItsSourceAndOutlivesANewReading) {
                {0, TSeasonColumn::Kind, "CCD"}};
   for (const auto &c : cells)
     EXPECT_EQ(form.Cell(c.Row, c.Column), c.Text) << c.Row << " " << static_cast<int>(c.Column);
-  EXPECT_NE(form.CsvText().find(",lit,,IBVS 1,0,,0.00030,literatura: rzcas.txt,/lists/rzcas.txt\r\n"),
+  EXPECT_NE(form.CsvText().find(",lit,literatura: rzcas.txt,,IBVS 1,0,,0.00030,/lists/rzcas.txt\r\n"),
             std::string::npos)
       << form.CsvText();
 

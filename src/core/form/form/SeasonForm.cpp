@@ -296,12 +296,12 @@ std::string TSeasonForm::CsvText() const {
                                                    m.Literature                   ? "lit"
                                                    : m.Kind == TProtocolKind::CCD ? "CCD"
                                                                                   : "vis",
+                                                   SourceText(m),
                                                    m.Filter,
                                                    m.Observer,
                                                    FormatInt(m.Points),
                                                    m.Method,
                                                    Point(m.Sigma, 5),
-                                                   SourceText(m),
                                                    m.File};
     for (int c = 0; c < SeasonColumnCount; ++c) {
       if (c > 0)

@@ -23,12 +23,12 @@ enum class TSeasonColumn {
   OCDays,    // against the elements (HJD)
   OCMinutes, //
   Kind,      // visual or CCD
+  Source,    // own observation, or the literature file
   Filter,    //
   Observer,  //
   Points,    // observations
   Method,    // of the assistant
   Sigma,     // its error, days
-  Source,    // own observation, or the literature file
   File,      //
 };
 constexpr int SeasonColumnCount = 16;
