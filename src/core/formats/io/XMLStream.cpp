@@ -320,6 +320,21 @@ void TXMLParser::Parse() {
         continue;
       }
     }
+    // Names likewise: their bytes are letters, digits and "_", never a line end.
+    if (FState == TState::ElementName || FState == TState::AttributeName || FState == TState::EndTagName) {
+      std::string &name = FState == TState::AttributeName ? FAttributeName : FElementName;
+      size_t end = FPosition;
+      while (end < FSource.size() && IsNameChar(static_cast<unsigned char>(FSource[end]))) {
+        name.push_back(Fold(static_cast<unsigned char>(FSource[end])));
+        ++end;
+      }
+      if (end > FPosition) {
+        FColumn += static_cast<int>(end - FPosition);
+        FPrevious = static_cast<unsigned char>(FSource[end - 1]);
+        FPosition = end;
+        continue;
+      }
+    }
     const auto b = static_cast<unsigned char>(FSource[FPosition++]);
     CountLine(b);
     Step(b);
@@ -486,7 +501,15 @@ void TXMLParser::Step(unsigned char b) {
 
   case TState::Value:
     if (b == '"') {
-      FAttributes.push_back(FAttributeName + "=" + Decoded(FAttributeValue));
+      std::string entry;
+      entry.reserve(FAttributeName.size() + 1 + FAttributeValue.size());
+      entry.append(FAttributeName).push_back('=');
+      // The value is already in UTF-8 unless the file declared it: then it is checked.
+      if (FEncoding == TXMLEncoding::Utf8)
+        entry.append(Decoded(FAttributeValue));
+      else
+        entry.append(FAttributeValue);
+      FAttributes.push_back(std::move(entry));
       FAttributeName.clear();
       FAttributeValue.clear();
       FState = TState::AfterValue;
@@ -608,11 +631,23 @@ std::string EntityValue(std::string_view name) {
 namespace {
 
 // The entry of the first attribute of that name, or nullptr.
+// Names compared with A-Z and a-z alike, in place: every row of a protocol
+// asks for a few attributes, and copies in upper case would cost more than
+// the reading of the row.
+bool SameAttrName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i]))
+      return false;
+  return true;
+}
+
 const std::string *FindAttr(const TAttrList &attributes, std::string_view name) {
-  const std::string wanted = AsciiUpperCase(name);
   for (const std::string &entry : attributes) {
     const auto eq = entry.find('=');
-    if (eq != std::string::npos && AsciiUpperCase(std::string_view(entry).substr(0, eq)) == wanted)
+    if (eq != std::string::npos && SameAttrName(std::string_view(entry).substr(0, eq), name))
       return &entry;
   }
   return nullptr;
