@@ -316,6 +316,7 @@ void TSeasonWindow::AddLiterature() {
     FModel->Reset();
     const QHeaderView *header = FTable->horizontalHeader();
     FModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    FTable->resizeColumnsToContents();
     QString status = ToQ(FSeason->StatusText());
     // The lines left out are named, so that a stray one can be mended.
     for (const std::string &line : FSeason->Skipped)

@@ -133,7 +133,8 @@ public:
   // The chart data: its points are the star's minima (first from the list,
   // then from the literature) and the elements O - C is counted from.
   TOCChartData Data;
-  // For each point: the row of the list it comes from, or -1 (literature).
+  // For each point: the row of the list it comes from, or -1 (literature
+  // added to the diagram alone).
   std::vector<int> Origin;
   bool Quadratic = false;
   // Huber weights for minima far from the others; M0 at the centre of the data.
