@@ -60,34 +60,30 @@ TOCWindow::TOCWindow(TMainForm &form, const std::vector<TSeasonMinimum> &minima,
                        {},
                        {}});
 
-  FQuadratic = new QCheckBox(QStringLiteral("&Kvadratický člen"), this);
-  FQuadratic->setObjectName(QStringLiteral("Quadratic"));
-  FQuadratic->setToolTip(QStringLiteral("Efemerida se členem Q·E² (plynule se měnící perioda)"));
-  connect(FQuadratic, &QCheckBox::toggled, this, [this](bool on) {
-    FOC->Quadratic = on;
-    FOC->Refit();
-    Refresh();
-  });
-
-  FRobust = new QCheckBox(QStringLiteral("&Robustní (Huber)"), this);
-  FRobust->setObjectName(QStringLiteral("Robust"));
-  FRobust->setToolTip(QStringLiteral("Odlehlá minima dostanou menší váhu (Huberovy váhy); v diagramu jsou "
-                                     "zakroužkovaná"));
-  connect(FRobust, &QCheckBox::toggled, this, [this](bool on) {
-    FOC->Robust = on;
-    FOC->Refit();
-    Refresh();
-  });
-
-  FCentred = new QCheckBox(QStringLiteral("M0 upro&střed dat"), this);
-  FCentred->setObjectName(QStringLiteral("Centred"));
-  FCentred->setToolTip(QStringLiteral("Základní minimum v epoše, kde je nejpřesněji určené (uprostřed dat), "
-                                      "jak se elementy uvádějí v článcích"));
-  connect(FCentred, &QCheckBox::toggled, this, [this](bool on) {
-    FOC->Centred = on;
-    FOC->Refit();
-    Refresh();
-  });
+  // The options of the fit: each refits at once.
+  const auto fitOption = [this](const QString &caption, const char *name, const QString &tip,
+                                bool TOCForm::*option) {
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(QLatin1String(name));
+    box->setToolTip(tip);
+    connect(box, &QCheckBox::toggled, this, [this, option](bool on) {
+      (*FOC).*option = on;
+      FOC->Refit();
+      Refresh();
+    });
+    return box;
+  };
+  FQuadratic =
+      fitOption(QStringLiteral("&Kvadratický člen"), "Quadratic",
+                QStringLiteral("Efemerida se členem Q·E² (plynule se měnící perioda)"), &TOCForm::Quadratic);
+  FRobust = fitOption(QStringLiteral("&Robustní (Huber)"), "Robust",
+                      QStringLiteral("Odlehlá minima dostanou menší váhu (Huberovy váhy); v diagramu jsou "
+                                     "zakroužkovaná"),
+                      &TOCForm::Robust);
+  FCentred = fitOption(QStringLiteral("M0 upro&střed dat"), "Centred",
+                       QStringLiteral("Základní minimum v epoše, kde je nejpřesněji určené (uprostřed dat), "
+                                      "jak se elementy uvádějí v článcích"),
+                       &TOCForm::Centred);
 
   FByDate = new QCheckBox(QStringLiteral("Vodorovně &datum (HJD)"), this);
   FByDate->setObjectName(QStringLiteral("ByDate"));

@@ -86,6 +86,17 @@ struct TSeasonFixture : TAppFixture {
     button->click();
     return Window->SeasonWindow();
   }
+
+  // The window with the season read.
+  TSeasonWindow *OpenScanned() {
+    TSeasonWindow *w = Open();
+    if (!w)
+      return nullptr;
+    w->Season().Paths = {QFile::encodeName(Data.path()).toStdString()};
+    w->StartScan();
+    w->WaitForScan();
+    return w;
+  }
 };
 
 // Keeps a window on the screen a while and saves its picture, when asked
@@ -154,10 +165,7 @@ private slots:
 
   void drawsTheOCDiagramAndLeavesPointsOut() {
     TSeasonFixture app;
-    TSeasonWindow *w = app.Open();
-    w->Season().Paths = {QFile::encodeName(app.Data.path()).toStdString()};
-    w->StartScan();
-    w->WaitForScan();
+    TSeasonWindow *w = app.OpenScanned();
     TOCWindow oc(*app.Form, w->Season().Minima(), "RZ Cas", w);
     oc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oc));
@@ -231,10 +239,7 @@ private slots:
 
   void offersAChoiceAmongMinimaOnOneSpot() {
     TSeasonFixture app;
-    TSeasonWindow *w = app.Open();
-    w->Season().Paths = {QFile::encodeName(app.Data.path()).toStdString()};
-    w->StartScan();
-    w->WaitForScan();
+    TSeasonWindow *w = app.OpenScanned();
     // A second timing of one night, from another observer's file.
     std::vector<TSeasonMinimum> minima = w->Season().Minima();
     TSeasonMinimum twin = minima[4];
