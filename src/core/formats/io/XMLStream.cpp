@@ -4,6 +4,9 @@
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -18,6 +21,25 @@ bool IsNameChar(unsigned char b) {
 // Every control character counts as a blank, not only space, tab and line ends.
 bool IsBlank(unsigned char b) {
   return b <= 0x20;
+}
+
+// Whether any byte lies in 0x80-0x9F (the top three bits 100). Eight bytes
+// are looked at in one step: the whole file is searched before it is read.
+bool HoldsWindows1250Bytes(std::string_view bytes) {
+  constexpr std::uint64_t Tops = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, bytes.data() + i, 8);
+    // Bit 7 of each byte set, with bits 6 and 5 of the same byte clear
+    // (shifted up into bit 7); what crosses between bytes lands in bits 0-1.
+    if (w & ~(w << 1) & ~(w << 2) & Tops)
+      return true;
+  }
+  for (; i < bytes.size(); ++i)
+    if ((static_cast<unsigned char>(bytes[i]) & 0xE0) == 0x80)
+      return true;
+  return false;
 }
 
 char Fold(unsigned char b) {
@@ -278,13 +300,10 @@ void TXMLParser::Parse() {
   // holds; in Windows-1250 they are š, ž, ť, Š, Ž, Ť and the quotes. A file
   // that has them was written in Windows-1250 whatever it declares.
   FReadAsWindows1250 = false;
-  if (FEncoding == TXMLEncoding::Iso88592)
-    for (const char c : FSource)
-      if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) {
-        FEncoding = TXMLEncoding::Windows1250;
-        FReadAsWindows1250 = true;
-        break;
-      }
+  if (FEncoding == TXMLEncoding::Iso88592 && HoldsWindows1250Bytes(FSource)) {
+    FEncoding = TXMLEncoding::Windows1250;
+    FReadAsWindows1250 = true;
+  }
   FPosition = FEncoding == TXMLEncoding::Utf8 && FSource.compare(0, Utf8Bom.size(), Utf8Bom) == 0
                   ? Utf8Bom.size()
                   : 0;
