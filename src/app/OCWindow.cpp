@@ -162,7 +162,8 @@ void TOCWindow::Click(int x, int y) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("OCChoice"));
     for (const int hit : hits)
-      menu.addAction(ToQ(FOC->ToggleText(hit)))->setData(hit);
+      // "&" in a name is text, not the mark of a shortcut key.
+      menu.addAction(ToQ(FOC->ToggleText(hit)).replace(QLatin1Char('&'), QStringLiteral("&&")))->setData(hit);
     const QAction *chosen = menu.exec(FChart->mapToGlobal(QPoint(x, y)));
     if (!chosen)
       return;
@@ -177,10 +178,14 @@ bool TOCWindow::eventFilter(QObject *watched, QEvent *event) {
     const QPoint at = static_cast<QHelpEvent *>(event)->pos();
     const std::string tip =
         WithCanvas([&](IChartCanvas &canvas) { return FOC->ToolTip(canvas, at.x(), at.y()); });
+    // Names are shown as they are written, whatever markup they resemble.
     QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                       tip.empty() ? QStringLiteral("Klepnutím na bod ho vynecháte z výpočtu elementů nebo "
-                                                    "vrátíte zpět")
-                                   : ToQ(tip),
+                       tip.empty()
+                           ? QStringLiteral("Klepnutím na bod ho vynecháte z výpočtu elementů nebo "
+                                            "vrátíte zpět")
+                           : QStringLiteral("<p style=\"white-space:pre\">") +
+                                 ToQ(tip).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                                 QStringLiteral("</p>"),
                        FChart);
     return true;
   }

@@ -243,7 +243,7 @@ private slots:
     // A second timing of one night, from another observer's file.
     std::vector<TSeasonMinimum> minima = w->Season().Minima();
     TSeasonMinimum twin = minima[4];
-    twin.Observer = "Petr Dvořák";
+    twin.Observer = "Petr <Dvořák> & syn";
     twin.File = "/data/petr.xml";
     minima.push_back(twin);
     TOCWindow oc(*app.Form, minima, "RZ Cas", w);
@@ -262,7 +262,7 @@ private slots:
     QHelpEvent help(QEvent::ToolTip, at, oc.Chart()->mapToGlobal(at));
     QApplication::sendEvent(oc.Chart(), &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY(QToolTip::text().contains(QStringLiteral("Petr Dvořák")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Petr &lt;Dvořák&gt; &amp; syn")));
     QVERIFY(QToolTip::text().contains(QStringLiteral("zdroj: vlastní pozorování (") +
                                       QString::fromStdString(minima[4].File) + QLatin1Char(')')));
 
@@ -280,7 +280,7 @@ private slots:
     QTest::mouseClick(oc.Chart(), Qt::LeftButton, {}, at);
     QCOMPARE(offered.size(), 2);
     QVERIFY(offered[1].startsWith(QStringLiteral("Vynechat z výpočtu: RZ Cas")));
-    QVERIFY(offered[1].contains(QStringLiteral("Petr Dvořák · petr.xml")));
+    QVERIFY(offered[1].contains(QStringLiteral("Petr <Dvořák> && syn · petr.xml")));
     QVERIFY(!points[4].Excluded);
     QVERIFY(points[14].Excluded);
   }
