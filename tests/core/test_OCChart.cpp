@@ -40,9 +40,9 @@ TEST(OCChart, PlacesEveryPointWhereAClickFindsIt) {
       const int y = l.Y(OCMinutes(data, data.Points[i]));
       EXPECT_GT(x, l.Left);
       EXPECT_LT(x, l.Right);
-      EXPECT_EQ(OCChartHit(l, data, x + 2, y - 2), static_cast<int>(i));
+      EXPECT_EQ(OCChartHits(l, data, x + 2, y - 2), std::vector<int>{static_cast<int>(i)});
     }
-    EXPECT_EQ(OCChartHit(l, data, l.Left + 1, l.Top + 1), -1);
+    EXPECT_TRUE(OCChartHits(l, data, l.Left + 1, l.Top + 1).empty());
     EXPECT_NE(canvas.FindPainted(byDate ? "HJD − 2400000" : "epocha"), nullptr);
     // The fitted line is drawn in its colour; the excluded point is crossed in grey.
     int fitLines = 0;

@@ -772,10 +772,6 @@ void TOCForm::Paint(IChartCanvas &canvas) const {
   PaintOCChart(canvas, data);
 }
 
-int TOCForm::Hit(IChartCanvas &canvas, int x, int y) const {
-  return OCChartHit(LayoutOCChart(canvas, Data), Data, x, y);
-}
-
 std::vector<int> TOCForm::Hits(IChartCanvas &canvas, int x, int y) const {
   return OCChartHits(LayoutOCChart(canvas, Data), Data, x, y);
 }

@@ -190,8 +190,6 @@ public:
   std::string PointDetails(int point) const;
 
   void Paint(IChartCanvas &canvas) const;
-  // The point under the mouse, or -1.
-  int Hit(IChartCanvas &canvas, int x, int y) const;
   // Every point under the mouse, the nearest first.
   std::vector<int> Hits(IChartCanvas &canvas, int x, int y) const;
   // The details of every point under the mouse; empty when there is none.

@@ -314,8 +314,3 @@ std::vector<int> OCChartHits(const TOCChartLayout &layout, const TOCChartData &d
     hits.push_back(i);
   return hits;
 }
-
-int OCChartHit(const TOCChartLayout &layout, const TOCChartData &data, int x, int y) {
-  const std::vector<int> hits = OCChartHits(layout, data, x, y);
-  return hits.empty() ? -1 : hits.front();
-}

@@ -90,5 +90,3 @@ void PaintOCChart(IChartCanvas &canvas, const TOCChartData &data);
 // the residuals, the nearest first: minima of one epoch often lie on one
 // spot, and each of them must stay reachable.
 std::vector<int> OCChartHits(const TOCChartLayout &layout, const TOCChartData &data, int x, int y);
-// The point drawn nearest to (x, y) within a few pixels, or -1.
-int OCChartHit(const TOCChartLayout &layout, const TOCChartData &data, int x, int y);
