@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -161,6 +162,30 @@ private slots:
     emit w->Table()->doubleClicked(first);
     QCOMPARE(app.Form->FileName, file);
     QCOMPARE(QString::fromStdString(app.Form->Hvezda.Text()), QStringLiteral("RZ Cas"));
+  }
+
+  void addsLiteratureMinimaToTheList() {
+    TSeasonFixture app;
+    TSeasonWindow *w = app.OpenScanned();
+    const QString list = app.Data.filePath(QStringLiteral("rzcas-ibvs.txt"));
+    WriteFileAtomic(QFile::encodeName(list).toStdString(), "2452000.1234 0.0002 p IBVS 5555\nstray\n");
+    w->Table()->selectRow(0);
+    QTimer::singleShot(0, w, [&list] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      dialog->selectFile(list);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    w->findChild<QPushButton *>(QStringLiteral("SeasonLiterature"))->click();
+    QAbstractItemModel *model = w->Table()->model();
+    QCOMPARE(model->rowCount(), 15);
+    // Sorted by HJD, the published minimum of 2001 comes first.
+    QCOMPARE(model->index(0, static_cast<int>(TSeasonColumn::Source)).data().toString(),
+             QStringLiteral("literatura: rzcas-ibvs.txt"));
+    const QString status = w->findChild<QLabel *>(QStringLiteral("SeasonStatus"))->text();
+    QVERIFY(status.startsWith(QStringLiteral("14 minim z 15 souborů a 1 z literatury")));
+    QVERIFY(status.contains(QStringLiteral("Řádek 2 souboru minim nelze přečíst")));
   }
 
   void drawsTheOCDiagramAndLeavesPointsOut() {
