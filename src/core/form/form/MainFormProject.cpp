@@ -38,4 +38,5 @@ void TMainForm::SaveProject(const std::string &fileName) {
   // What was just written is the state undo comes back to as unmodified.
   History.MarkSaved(DocumentState());
   Modified = false;
+  Changed.Emit();
 }

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-TEditStep::TEditStep(TMainForm &form, const void *key) : Form(form), Key(key) {
+TEditStep::TEditStep(TMainForm &form, const void *key) : Form(form), Key(key), Notice(form.Changed) {
   if (Form.Recording())
     Before = Form.DocumentState();
   ++Form.StepDepth;
@@ -26,6 +26,7 @@ TEditStep::~TEditStep() {
     // Out of memory for the step: the change stays, only its undo is lost;
     // the protocol is modified whatever the history could keep.
     Form.Modified = true;
+    Form.Changed.Emit();
   }
 }
 
@@ -42,12 +43,16 @@ bool TMainForm::Recording() const {
 }
 
 void TMainForm::RecordStep(TDocumentState before, const void *key) {
-  if (History.Record(std::move(before), DocumentState(), key))
+  if (History.Record(std::move(before), DocumentState(), key)) {
     Modified = true;
+    Changed.Emit();
+  }
 }
 
 void TMainForm::ResetHistory() {
   History.Reset(DocumentState());
+  // A fresh history means a new or newly read document.
+  Changed.Emit();
 }
 
 void TMainForm::RestoreState(const TDocumentState &state) {
@@ -64,6 +69,7 @@ void TMainForm::RestoreState(const TDocumentState &state) {
   UpdateView();
   Modified = !History.AtSaved();
   Ui.RepaintChart();
+  Changed.Emit();
 }
 
 void TMainForm::UndoClick() {
