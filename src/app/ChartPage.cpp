@@ -26,15 +26,7 @@
 TChartPage::TChartPage(MainWindow &window, TMainForm &form) : TFormPage(window, form) {
   QWidget *page = this;
   TMainForm &f = Form;
-  ChartTools = new QToolBar(page);
-  ChartTools->setObjectName(QStringLiteral("ToolBar2"));
-  ChartTools->setIconSize(QSize(24, 24));
-  ChartTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ChartTools->addAction(Window.UndoAction());
-  ChartTools->addAction(Window.RedoAction());
-  ChartTools->addSeparator();
-  for (QAction *a : {Window.UndoAction(), Window.RedoAction()})
-    ChartTools->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+  ChartTools = AddToolBar("ToolBar2");
   QAction *enter =
       ChartTools->addAction(KalvornaIcon(TIcon::EnterMinimum), QStringLiteral("Vložit okamžik minima"));
   enter->setObjectName(QStringLiteral("ToolButton10"));

@@ -129,6 +129,20 @@ void TFormPage::ShowVisible(const bool &visible, QWidget *widget) {
   Visibles.push_back({&visible, widget});
 }
 
+QToolBar *TFormPage::AddToolBar(const char *name) {
+  auto *bar = new QToolBar(this);
+  bar->setObjectName(QLatin1String(name));
+  bar->setIconSize(QSize(24, 24));
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  bar->addAction(Window.UndoAction());
+  bar->addAction(Window.RedoAction());
+  bar->addSeparator();
+  // Tool buttons take no focus by default; these are reached with Tab too.
+  for (QAction *action : {Window.UndoAction(), Window.RedoAction()})
+    bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+  return bar;
+}
+
 void TFormPage::PageTool(QToolBar *bar, QAction *action, const QString &hint, const QKeySequence &keys) {
   // The key works while the focus is on the tool's page, so that it takes
   // nothing from the fields of other pages; the hint names it.

@@ -44,6 +44,8 @@ protected:
                          const std::function<void()> &command);
   // The widget is shown while the flag is set.
   void ShowVisible(const bool &visible, QWidget *widget);
+  // The page's tool bar, opening with "Zpět" and "Znovu".
+  QToolBar *AddToolBar(const char *name);
   // A tool of the page's tool bar with its key and the key in its hint.
   void PageTool(QToolBar *bar, QAction *action, const QString &hint, const QKeySequence &keys);
   // Binds a table view to its core table: selection, committed edits and

@@ -11,15 +11,7 @@
 
 TTablePage::TTablePage(MainWindow &window, TMainForm &form) : TFormPage(window, form) {
   TMainForm &f = Form;
-  GridTools = new QToolBar(this);
-  GridTools->setObjectName(QStringLiteral("ToolBar"));
-  GridTools->setIconSize(QSize(24, 24));
-  GridTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  GridTools->addAction(Window.UndoAction());
-  GridTools->addAction(Window.RedoAction());
-  GridTools->addSeparator();
-  for (QAction *a : {Window.UndoAction(), Window.RedoAction()})
-    GridTools->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+  GridTools = AddToolBar("ToolBar");
   const auto add = [&](TIcon icon, const char *name, const QString &text, const QKeySequence &keys,
                        std::function<void()> action) {
     QAction *a = GridTools->addAction(KalvornaIcon(icon), text);
