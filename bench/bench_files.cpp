@@ -99,8 +99,8 @@ void BM_UndoImportCCD(benchmark::State &state) {
   if (!f.Form.CanUndo())
     state.SkipWithError("the import made no step");
   for (auto _ : state) {
-    f.Form.UndoClick();
-    f.Form.RedoClick();
+    f.Form.Undo();
+    f.Form.Redo();
   }
   state.counters["history_MB"] = static_cast<double>(f.Form.History.Bytes()) / 1e6;
   SetPerRow(state, n);
@@ -121,7 +121,7 @@ void BM_HistoryOf100Steps(benchmark::State &state) {
       if (sorts) {
         // A row out of order, so that every sort changes the table.
         f.Form.Grid.SetCell(1, 1 + i, "2453445,0");
-        f.Form.ToolButton7Click();
+        f.Form.SortByTime();
       } else {
         f.Form.GridSetEditText(4, 1 + (i * 997) % n, "poznámka " + std::to_string(i));
       }

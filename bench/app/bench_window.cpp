@@ -42,13 +42,13 @@ struct TWindowFixture {
     Form = std::make_unique<TMainForm>(Ui, Config, paths);
     Window = std::make_unique<MainWindow>(*Form);
     Ui.Attach(Window.get());
-    RunGuarded(Window.get(), [this] { Form->FormCreate({}); });
+    RunGuarded(Window.get(), [this] { Form->Start({}); });
   }
 
   // Opens the project and shows its table, laid out and painted once.
   void OpenAndShow(const std::string &path) {
     RunGuarded(Window.get(), [&] { Form->LoadProject(path); });
-    Form->PagesChange(TPage::GridSheet);
+    Form->PageChanged(TPage::GridSheet);
     Window->RefreshFromCore();
     Window->show();
     QApplication::processEvents();

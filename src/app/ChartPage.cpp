@@ -31,7 +31,7 @@ TChartPage::TChartPage(MainWindow &window, TMainForm &form) : TFormPage(window, 
       ChartTools->addAction(KalvornaIcon(TIcon::EnterMinimum), QStringLiteral("Vložit okamžik minima"));
   enter->setObjectName(QStringLiteral("ToolButton10"));
   PageTool(ChartTools, enter, QStringLiteral("Vložit okamžik minima"), QKeySequence(Qt::CTRL | Qt::Key_T));
-  connect(enter, &QAction::triggered, this, [this, &f] { Window.Command([&f] { f.ToolButton10Click(); }); });
+  connect(enter, &QAction::triggered, this, [this, &f] { Window.Command([&f] { f.EnterMinimum(); }); });
   QAction *suggest =
       ChartTools->addAction(KalvornaIcon(TIcon::SuggestMinimum), QStringLiteral("Navrhnout minimum"));
   suggest->setObjectName(QStringLiteral("SuggestMinimumBtn"));
@@ -63,7 +63,7 @@ TChartPage::TChartPage(MainWindow &window, TMainForm &form) : TFormPage(window, 
     PageTool(ChartTools, a, s.Hint, s.Keys);
     const int step = s.Step;
     connect(a, &QAction::triggered, this,
-            [this, &f, step] { Window.Command([&f, step] { f.ToolButton4Click(step); }); });
+            [this, &f, step] { Window.Command([&f, step] { f.ShiftMinimum(step); }); });
   }
 
   Graph = new TChartWidget(page);

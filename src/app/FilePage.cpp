@@ -25,21 +25,21 @@ TFilePage::TFilePage(MainWindow &window, TMainForm &form) : TFormPage(window, fo
   };
   const TButtonInfo open{"OpenBtn", QStringLiteral("Otevřít..."),
                          QStringLiteral("Načíst protokol ze souboru"), TIcon::Open,
-                         [&f] { f.OpenBtnClick(); }};
+                         [&f] { f.Open(); }};
   const TButtonInfo create{"NewBtn", QStringLiteral("Nový..."), QStringLiteral("Vytvořit nový protokol"),
-                           TIcon::New, [&f] { f.NewBtnClick(); }};
+                           TIcon::New, [&f] { f.New(); }};
   const TButtonInfo save{"SaveBtn", QStringLiteral("Uložit"), QStringLiteral("Uložit protokol do souboru"),
-                         TIcon::Save, [&f] { f.SaveBtnClick(); }};
+                         TIcon::Save, [&f] { f.Save(); }};
   const TButtonInfo saveAs{"SaveAsBtn", QStringLiteral("Uložit jako..."),
                            QStringLiteral("Uložit protokolu do souboru pod jiným jménem"), TIcon::SaveAs,
-                           [&f] { f.SaveAsBtnClick(); }};
+                           [&f] { f.SaveAs(); }};
   const TButtonInfo print{"PrintBtn", QStringLiteral("Vytisknout"),
                           QStringLiteral("Otevřít náhled a nabídnout tisk protokolu"), TIcon::Print,
-                          [&f] { f.PrintBtnClick(); }};
+                          [&f] { f.Print(); }};
   const TButtonInfo about{"AboutBtn", QStringLiteral("O programu..."), QStringLiteral("Informace o programu"),
-                          TIcon::About, [&f] { f.AboutBtnClick(); }};
+                          TIcon::About, [&f] { f.ShowAbout(); }};
   const TButtonInfo help{"HelpBtn", QStringLiteral("Nápověda"), QStringLiteral("Elektronická nápověda"),
-                         TIcon::Help, [&f] { f.HelpBtnClick(); }};
+                         TIcon::Help, [&f] { f.ShowHelp(); }};
   MainWindow *w = &Window;
   const TButtonInfo prediction{
       "PredictionBtn", QStringLiteral("Předpověď minim"),

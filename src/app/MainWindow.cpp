@@ -106,7 +106,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Start(const std::vector<std::string> &arguments) {
-  Call([this, &arguments] { FForm.FormCreate(arguments); });
+  Call([this, &arguments] { FForm.Start(arguments); });
   RestorePlacement();
 }
 
@@ -238,13 +238,13 @@ void MainWindow::BuildUndoActions() {
   FUndoAction->setObjectName(QStringLiteral("UndoBtn"));
   FUndoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
   FUndoAction->setToolTip(QStringLiteral("Zpět: vrátit poslední změnu protokolu (Ctrl+Z)"));
-  connect(FUndoAction, &QAction::triggered, this, [this, &f] { Command([&f] { f.UndoClick(); }); });
+  connect(FUndoAction, &QAction::triggered, this, [this, &f] { Command([&f] { f.Undo(); }); });
   FRedoAction = new QAction(KalvornaIcon(TIcon::Redo), QStringLiteral("Znovu"), this);
   FRedoAction->setObjectName(QStringLiteral("RedoBtn"));
   FRedoAction->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   FRedoAction->setToolTip(QStringLiteral("Znovu: provést vrácenou změnu znovu (Ctrl+Y)"));
-  connect(FRedoAction, &QAction::triggered, this, [this, &f] { Command([&f] { f.RedoClick(); }); });
+  connect(FRedoAction, &QAction::triggered, this, [this, &f] { Command([&f] { f.Redo(); }); });
   addAction(FUndoAction);
   addAction(FRedoAction);
   FUndoAction->setEnabled(false);
@@ -257,17 +257,17 @@ void MainWindow::BuildShortcuts() {
     QKeySequence Keys;
     std::function<void()> Action;
   } shortcuts[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_N), [&f] { f.NewBtnClick(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.OpenBtnClick(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), [&f] { f.SaveBtnClick(); }},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&f] { f.SaveAsBtnClick(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_P), [&f] { f.PrintBtnClick(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_N), [&f] { f.New(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.Open(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), [&f] { f.Save(); }},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&f] { f.SaveAs(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_P), [&f] { f.Print(); }},
       {QKeySequence(Qt::Key_F1), [&f] { f.ContextHelp(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ShowPrediction(); }},
       // The minimum assistant from anywhere: the chart page with the proposal.
       {QKeySequence(Qt::CTRL | Qt::Key_M),
        [&f] {
-         f.PagesChange(TPage::ImgSheet);
+         f.PageChanged(TPage::ImgSheet);
          f.SuggestMinimum();
        }},
   };
@@ -386,12 +386,12 @@ void MainWindow::PageActivated(int index) {
     return;
   const TPage page = static_cast<TPage>(index);
   FForm.ActivePage = page;
-  Call([this, page] { FForm.PagesChange(page); });
+  Call([this, page] { FForm.PageChanged(page); });
   // The chart takes the focus, so that the keys of its tools work at once.
   if (page == TPage::ImgSheet)
     ChartPage->Chart()->setFocus();
   if (page == TPage::FootSheet)
-    Call([this] { FForm.FootSheetEnter(); });
+    Call([this] { FForm.ClosingPageShown(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
@@ -399,7 +399,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   ComparisonPage->View()->FinishEditing();
   bool mayClose = false;
   // A failed save question keeps the window open; the message says why.
-  if (!RunGuarded(this, [this, &mayClose] { mayClose = FForm.FormCloseQuery(); }) || !mayClose) {
+  if (!RunGuarded(this, [this, &mayClose] { mayClose = FForm.CloseQuery(); }) || !mayClose) {
     RefreshFromCore();
     event->ignore();
     return;
@@ -407,7 +407,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   // The window closes even when the configuration cannot be written; the
   // error has been shown.
   RememberPlacement();
-  RunGuarded(this, [this] { FForm.FormClose(); });
+  RunGuarded(this, [this] { FForm.Close(); });
   event->accept();
 }
 
@@ -473,7 +473,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
   // The key comes as a key press only when the action is disabled: an
   // open cell edit may still make a step to undo once it is committed.
   if (type == QEvent::KeyPress && action == FUndoAction)
-    Command([this] { FForm.UndoClick(); });
+    Command([this] { FForm.Undo(); });
   return true;
 }
 

@@ -21,21 +21,21 @@ TTablePage::TTablePage(MainWindow &window, TMainForm &form) : TFormPage(window, 
     return a;
   };
   add(TIcon::AddRow, "ToolButton5", QStringLiteral("Přidat řádek"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-      [&f] { f.ToolButton5Click(); });
+      [&f] { f.InsertRow(); });
   add(TIcon::RemoveRow, "ToolButton6", QStringLiteral("Odebrat řádek"),
-      QKeySequence(Qt::CTRL | Qt::Key_Delete), [&f] { f.ToolButton6Click(); });
+      QKeySequence(Qt::CTRL | Qt::Key_Delete), [&f] { f.DeleteRow(); });
   add(TIcon::ClearTable, "ToolButton14", QStringLiteral("Vymazat celou tabulku"),
-      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [&f] { f.ToolButton14Click(); });
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [&f] { f.ClearWholeTable(); });
   add(TIcon::SortByTime, "ToolButton7", QStringLiteral("Seřadit řádky podle času"),
-      QKeySequence(Qt::CTRL | Qt::Key_R), [&f] { f.ToolButton7Click(); });
+      QKeySequence(Qt::CTRL | Qt::Key_R), [&f] { f.SortByTime(); });
   add(TIcon::Recalculate, "ToolButton13", QStringLiteral("Přepočítat tabulku"), QKeySequence(Qt::Key_F9),
-      [&f] { f.ToolButton13Click(); });
+      [&f] { f.Recalculate(); });
   ToolButton11 = GridTools->addSeparator();
   ToolButton11->setObjectName(QStringLiteral("ToolButton11"));
   ToolButton8 = add(TIcon::Import, "ToolButton8", QStringLiteral("Načíst tabulku ze souboru"),
-                    QKeySequence(Qt::CTRL | Qt::Key_I), [&f] { f.ToolButton8Click(); });
+                    QKeySequence(Qt::CTRL | Qt::Key_I), [&f] { f.Import(); });
   ToolButton12 = add(TIcon::Export, "ToolButton12", QStringLiteral("Exportovat tabulku do souboru"),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [&f] { f.ToolButton12Click(); });
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [&f] { f.Export(); });
 
   GridW = new TGridView(f.Grid, this);
   GridW->setObjectName(QStringLiteral("Grid"));
@@ -50,8 +50,8 @@ TTablePage::TTablePage(MainWindow &window, TMainForm &form) : TFormPage(window, 
 
 void TTablePage::Sync() {
   TFormPage::Sync();
-  ToolButton8->setVisible(Form.ToolButton8.Visible);
-  ToolButton12->setVisible(Form.ToolButton12.Visible);
-  ToolButton11->setVisible(Form.ToolButton8.Visible || Form.ToolButton12.Visible);
+  ToolButton8->setVisible(Form.ImportTool.Visible);
+  ToolButton12->setVisible(Form.ExportTool.Visible);
+  ToolButton11->setVisible(Form.ImportTool.Visible || Form.ExportTool.Visible);
   GridW->SyncFromGrid();
 }

@@ -36,7 +36,7 @@ struct TAppFixture {
     Form = std::make_unique<TMainForm>(Ui, Config, paths);
     Window = std::make_unique<MainWindow>(*Form);
     Ui.Attach(Window.get());
-    RunGuarded(Window.get(), [this] { Form->FormCreate({}); });
+    RunGuarded(Window.get(), [this] { Form->Start({}); });
     Window->RefreshFromCore();
   }
 

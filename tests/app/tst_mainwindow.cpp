@@ -253,7 +253,7 @@ private slots:
       f.Katalog.Visible = visible;
       f.MinHelKor.Visible = f.LabelMinHelKor.Visible = visible;
       f.CompSheet.Visible = !visible;
-      f.ToolButton8.Visible = f.ToolButton12.Visible = visible;
+      f.ImportTool.Visible = f.ExportTool.Visible = visible;
       w.RefreshFromCore();
       QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Kamera"))->isHidden(), !visible);
       QCOMPARE(w.findChild<QWidget *>(QStringLiteral("LabelKamera"))->isHidden(), !visible);

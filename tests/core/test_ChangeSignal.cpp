@@ -94,14 +94,14 @@ TEST(ChangeSignal, TheFormNotifiesOncePerChangeOfTheDocument) {
       {"cell edit", nothing, edit, 1},
       {"the same text again", edit, edit, 0},
       {"typing a name", nothing, [](TFormFixture &f) { f.Form.Hvezda.SetText("RZ Cas"); }, 1},
-      {"insert row", nothing, [](TFormFixture &f) { f.Form.ToolButton5Click(); }, 1},
+      {"insert row", nothing, [](TFormFixture &f) { f.Form.InsertRow(); }, 1},
       {"undo and redo", edit,
        [](TFormFixture &f) {
-         f.Form.UndoClick();
-         f.Form.RedoClick();
+         f.Form.Undo();
+         f.Form.Redo();
        },
        2},
-      {"undo with nothing to undo", nothing, [](TFormFixture &f) { f.Form.UndoClick(); }, 0},
+      {"undo with nothing to undo", nothing, [](TFormFixture &f) { f.Form.Undo(); }, 0},
       {"save", edit, [&dir](TFormFixture &f) { f.Form.SaveProject(dir.PathOf("night.xml")); }, 1},
   };
   for (const Case &c : cases) {

@@ -98,7 +98,7 @@ std::vector<TTarget> Targets() {
          // The configuration is saved after the project, in a directory of
          // its own.
          f.Form.FileName = f.PathOf("night.xml");
-         f.Form.SaveBtnClick();
+         f.Form.Save();
        }},
       {"configuration", TProtocolKind::Visual, "kalvorna.cfg", "<konfig>old</konfig>\r\n", nullptr,
        [](TFaultFixture &f) {
@@ -111,11 +111,11 @@ std::vector<TTarget> Targets() {
       {"AAVSO export", TProtocolKind::CCD, "rzcas.txt", "#TYPE=EXTENDED\r\n", nullptr,
        [](TFaultFixture &f) { f.Formular().ExportFile(4, f.PathOf("rzcas.txt")); }},
       {"user catalogue save", TProtocolKind::CCD, "user.dat", OldUserCatalog, SaveKatFailed,
-       [](TFaultFixture &f) { f.Form.SaveKatClick(); }},
+       [](TFaultFixture &f) { f.Form.SaveToCatalog(); }},
       {"user catalogue delete", TProtocolKind::CCD, "user.dat", OldUserCatalog, DelKatFailed,
        [](TFaultFixture &f) {
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         f.Form.DelKatClick();
+         f.Form.DeleteFromCatalog();
        }},
   };
 }
@@ -423,7 +423,7 @@ TEST(FaultInjection, AStaleTemporaryCatalogueFileIsRemovedNeverWrittenThrough) {
       fs::create_symlink(f.Dir.Dir / "victim.txt", f.Dir.Dir / "user.$$$");
     else
       f.Dir.Put("user.$$$", "stale");
-    f.Form.SaveKatClick();
+    f.Form.SaveToCatalog();
     EXPECT_EQ(f.Ui.Messages.back().Type, TMsgDlgType::Information) << link;
     EXPECT_EQ(ReadBytes(f.PathOf("victim.txt")), "keep me") << link;
     EXPECT_FALSE(PathExists(f.PathOf("user.$$$"))) << link;
@@ -442,7 +442,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
       {"Save",
        [](TFaultFixture &f) {
          f.Form.FileName = f.PathOf("night.xml");
-         f.Form.SaveBtnClick();
+         f.Form.Save();
        },
        [](TFaultFixture &f) {
          EXPECT_NE(ReadBytes(f.PathOf("night.xml")).find("RZ Cas"), std::string::npos);
@@ -451,7 +451,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
       {"Save As",
        [](TFaultFixture &f) {
          f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.PathOf("night.xml")});
-         f.Form.SaveAsBtnClick();
+         f.Form.SaveAs();
        },
        [](TFaultFixture &f) {
          EXPECT_EQ(f.Form.FileName, f.PathOf("night.xml"));
@@ -461,7 +461,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
        [](TFaultFixture &f) {
          f.Form.MarkSaved();
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{FixturePath("example_visual.xml")});
-         f.Form.OpenBtnClick();
+         f.Form.Open();
        },
        [](TFaultFixture &f) {
          EXPECT_EQ(f.Form.FileName, FixturePath("example_visual.xml"));
@@ -470,15 +470,15 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
       {"import",
        [](TFaultFixture &f) {
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{FixturePath("import_example.txt")});
-         f.Form.ToolButton8Click();
+         f.Form.Import();
        },
        [](TFaultFixture &f) { EXPECT_EQ(f.Form.Grid.Cell(1, 1), "53444,41234"); }},
       {"close",
        [](TFaultFixture &f) {
          f.Form.FileName = f.PathOf("night.xml");
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         EXPECT_TRUE(f.Form.FormCloseQuery());
-         f.Form.FormClose();
+         EXPECT_TRUE(f.Form.CloseQuery());
+         f.Form.Close();
        },
        [](TFaultFixture &f) {
          EXPECT_NE(ReadBytes(f.PathOf("night.xml")).find("RZ Cas"), std::string::npos);

@@ -114,7 +114,7 @@ TEST(MainFormAssistant, TheAcceptedMethodAndItsUncertaintyAreSavedWithTheMinimum
   ASSERT_TRUE(read.Report.Sigma);
   EXPECT_NEAR(*read.Report.Sigma, sigma, 1e-8);
   // Moved by a minute: no longer the assistant's moment.
-  again.Form.ToolButton4Click(1);
+  again.Form.ShiftMinimum(1);
   EXPECT_EQ(again.Form.BuildProtocol().Report.Method, "");
   EXPECT_FALSE(again.Form.BuildProtocol().Report.Sigma);
 
@@ -204,26 +204,26 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
          f.Form.GridKeyDown(TTableId::Grid, TKey::Delete);
        },
        false},
-      {"row removed", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton6Click(); }, false},
+      {"row removed", [](TFormFixture &f, TTempDir &) { f.Form.DeleteRow(); }, false},
       {"table cleared",
        [](TFormFixture &f, TTempDir &) {
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         f.Form.ToolButton14Click();
+         f.Form.ClearWholeTable();
        },
        false},
       {"import",
        [](TFormFixture &f, TTempDir &dir) {
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{dir.Put("in.txt", "2453444.41 0.5\r\n"), 1});
-         f.Form.ToolButton8Click();
+         f.Form.Import();
        },
        false},
       {"moment typed",
        [](TFormFixture &f, TTempDir &) {
          f.Ui.QueryAnswers.push_back({true, "23:00"});
-         f.Form.ToolButton10Click();
+         f.Form.EnterMinimum();
        },
        false},
-      {"a minute later", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton4Click(1); }, false},
+      {"a minute later", [](TFormFixture &f, TTempDir &) { f.Form.ShiftMinimum(1); }, false},
       {"dragged",
        [](TFormFixture &f, TTempDir &) {
          f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
@@ -235,19 +235,19 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
        [](TFormFixture &f, TTempDir &) { f.Form.Datum.SetDate(EncodeDate(2005, 3, 20), true); }, false},
       {"new protocol", [](TFormFixture &f, TTempDir &) { f.NewProtocol(TProtocolKind::CCD); }, false},
       // ... and stays through what changes neither.
-      {"clear cancelled", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton14Click(); }, true},
-      {"entry cancelled", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton10Click(); }, true},
+      {"clear cancelled", [](TFormFixture &f, TTempDir &) { f.Form.ClearWholeTable(); }, true},
+      {"entry cancelled", [](TFormFixture &f, TTempDir &) { f.Form.EnterMinimum(); }, true},
       {"click without a drag",
        [](TFormFixture &f, TTempDir &) {
          f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
          f.Form.GraphMouseUp(TMouseButton::Left, 100, 50);
        },
        true},
-      {"row added", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton5Click(); }, true},
-      {"rows sorted", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton7Click(); }, true},
-      {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.ToolButton13Click(); }, true},
-      {"closing page", [](TFormFixture &f, TTempDir &) { f.Form.FootSheetEnter(); }, true},
-      {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.Button1Click(); }, true},
+      {"row added", [](TFormFixture &f, TTempDir &) { f.Form.InsertRow(); }, true},
+      {"rows sorted", [](TFormFixture &f, TTempDir &) { f.Form.SortByTime(); }, true},
+      {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.Recalculate(); }, true},
+      {"closing page", [](TFormFixture &f, TTempDir &) { f.Form.ClosingPageShown(); }, true},
+      {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.CountDescending(); }, true},
       {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.SaveProject(dir.PathOf("night.xml")); }, true},
   };
   for (const auto &c : cases) {

@@ -34,7 +34,7 @@ struct TDocFixture {
     paths.CatalogDirs = {Dir.Path()};
     paths.UserCatalogDir = Dir.PathOf("user");
     Form = std::make_unique<TMainForm>(Ui, Config, paths);
-    Form->FormCreate(arguments);
+    Form->Start(arguments);
   }
 
   std::string Put(const std::string &name, const std::string &bytes) { return Dir.Put(name, bytes); }
@@ -166,7 +166,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   f.Edit();
 
   f.Ui.MessageAnswers.push_back(TModalResult::Cancel);
-  f.F().NewBtnClick();
+  f.F().New();
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
   EXPECT_EQ(f.Ui.Messages[0].Text, SaveQuestion);
   EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Warning);
@@ -178,7 +178,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   // No: the changes are dropped; the type dialog offers CCD.
   f.Ui.MessageAnswers.push_back(TModalResult::No);
   f.Ui.KindAnswers.push_back(0);
-  f.F().NewBtnClick();
+  f.F().New();
   EXPECT_EQ(f.Ui.OfferedKinds, std::vector<int>{1});
   EXPECT_EQ(f.Kind(), TProtocolKind::Visual);
   EXPECT_EQ(f.Config.ProtocolType, "VIZUALNI");
@@ -193,7 +193,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 
   // Cancelling the type dialog leaves the protocol.
-  f.F().NewBtnClick();
+  f.F().New();
   EXPECT_EQ(f.Ui.OfferedKinds, (std::vector<int>{1, 0}));
   EXPECT_EQ(f.Kind(), TProtocolKind::Visual);
 }
@@ -202,13 +202,13 @@ TEST(MainFormDocument, OpenLoadsTheChosenFileAndKeepsTheConfiguredKind) {
   TDocFixture f;
   f.Start();
   f.F().ActivePage = TPage::GridSheet;
-  f.F().OpenBtnClick(); // cancelled
+  f.F().Open(); // cancelled
   EXPECT_EQ(f.Ui.OpenRequests.size(), 1u);
   EXPECT_EQ(f.F().FileName, "");
 
   const std::string path = f.Put("rzcas.xml", Fixture("example_ccd.xml"));
   f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-  f.F().OpenBtnClick();
+  f.F().Open();
   const TFileDialogRequest &request = f.Ui.OpenRequests.back();
   EXPECT_EQ(request.Title, "Otevřít projekt...");
   EXPECT_EQ(request.Filter, "Projekty aplikace Kalvorna|*.xml|Všechny soubory|*.*");
@@ -295,7 +295,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     f.Start();
     const std::string old = f.Put("old.xml", Fixture("example_visual.xml"));
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{old, 1});
-    f.F().OpenBtnClick();
+    f.F().Open();
     ASSERT_EQ(f.F().FileName, old);
     // The observer has edited it since.
     f.F().Grid.SetCell(4, 1, "poznámka");
@@ -306,7 +306,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     // The edits are not saved: the question is answered No.
     f.Ui.MessageAnswers.push_back(TModalResult::No);
     try {
-      f.F().OpenBtnClick();
+      f.F().Open();
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const EKalvornaError &error) {
       EXPECT_EQ(std::string(error.what()), "Soubor \"" + path + "\" " + c.Message) << c.Name;
@@ -323,11 +323,11 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     // And the program goes on: a new protocol (the edits given up), a save.
     f.Ui.MessageAnswers.push_back(TModalResult::No);
     f.Ui.KindAnswers.push_back(1);
-    f.F().NewBtnClick();
+    f.F().New();
     EXPECT_EQ(f.Kind(), TProtocolKind::CCD) << c.Name;
     f.Edit();
     f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("new.xml"), 1});
-    f.F().SaveBtnClick();
+    f.F().Save();
     EXPECT_TRUE(FileExists(f.Dir.PathOf("new.xml"))) << c.Name;
     EXPECT_FALSE(f.F().Modified()) << c.Name;
   }
@@ -340,7 +340,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   // Save without a file name behaves as Save As.
   const std::string path = f.Dir.PathOf("sub.xml");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-  f.F().SaveBtnClick();
+  f.F().Save();
   ASSERT_EQ(f.Ui.SaveRequests.size(), 1u);
   EXPECT_EQ(f.Ui.SaveRequests[0].Title, "Uložit soubor...");
   EXPECT_EQ(f.Ui.SaveRequests[0].Filter, "Projekty aplikace Kalvorna|*.xml|Všechny soubory|*.*");
@@ -355,7 +355,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
 
   // Save with a file name writes it without asking.
   f.Edit("RZ Cas");
-  f.F().SaveBtnClick();
+  f.F().Save();
   EXPECT_EQ(f.Ui.SaveRequests.size(), 1u);
   EXPECT_NE(ReadBytes(path).find("<hvezda>RZ Cas</hvezda>"), std::string::npos);
 
@@ -364,7 +364,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   f.Edit("TV Cas");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{other, 1});
   f.Ui.MessageAnswers.push_back(TModalResult::No);
-  f.F().SaveAsBtnClick();
+  f.F().SaveAs();
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
   EXPECT_EQ(f.Ui.Messages[0].Text, "Soubor " + other + " již existuje. Chcete je přepsat ?");
   EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Confirmation);
@@ -376,7 +376,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   // Yes replaces it.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{other, 1});
   f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-  f.F().SaveAsBtnClick();
+  f.F().SaveAs();
   EXPECT_NE(ReadBytes(other).find("<hvezda>TV Cas</hvezda>"), std::string::npos);
   EXPECT_EQ(f.F().FileName, other);
   EXPECT_FALSE(f.F().Modified());
@@ -408,7 +408,7 @@ TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
     f.Start();
     const std::string path = f.Put("night.xml", Fixture("example_visual.xml"));
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-    f.F().OpenBtnClick();
+    f.F().Open();
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
                                  std::filesystem::perm_options::replace);
@@ -419,10 +419,10 @@ TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
     bool closes = false;
     if (c.Close) {
       f.Ui.MessageAnswers = {TModalResult::Yes, c.Answer};
-      closes = f.F().FormCloseQuery();
+      closes = f.F().CloseQuery();
     } else {
       f.Ui.MessageAnswers = {c.Answer};
-      f.F().SaveBtnClick();
+      f.F().Save();
     }
     const size_t asked = c.Close ? 1 : 0;
     ASSERT_GT(f.Ui.Messages.size(), asked);
@@ -444,11 +444,11 @@ TEST(MainFormDocument, AFailedSaveLeavesTheOldFileAndModified) {
   f.Start();
   const std::string path = f.Put("night.xml", Fixture("example_visual.xml"));
   f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-  f.F().OpenBtnClick();
+  f.F().Open();
   f.Edit("X Cas");
   {
     TFileFaultScope fault(64);
-    EXPECT_THROW(f.F().SaveBtnClick(), EInOutError);
+    EXPECT_THROW(f.F().Save(), EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
   EXPECT_TRUE(f.F().Modified());
@@ -514,13 +514,13 @@ TEST(MainFormDocument, HistoriesReachTheConfigurationWithTheSave) {
   f.Start();
   f.F().Pozorovatel.SetText("N. N.");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("a.xml"), 1});
-  f.F().SaveBtnClick();
+  f.F().Save();
   // The configuration is written after the project, which updated the
   // history.
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("N. N."), std::string::npos);
   EXPECT_EQ(f.F().Pozorovatel.Items(), TTexts{"N. N."});
-  ASSERT_TRUE(f.F().FormCloseQuery());
-  f.F().FormClose();
+  ASSERT_TRUE(f.F().CloseQuery());
+  f.F().Close();
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("<pozorovatel>\r\nN. N.\r\n</pozorovatel>"), std::string::npos);
 }
 
@@ -563,13 +563,13 @@ TEST(MainFormDocument, PagesMoveTheFocusAndTheClosingPageRecalculates) {
   TMainForm &m = f.F();
   for (const TPage page : {TPage::FileSheet, TPage::HeadSheet, TPage::GridSheet, TPage::ImgSheet,
                            TPage::CompSheet, TPage::FootSheet})
-    m.PagesChange(page);
+    m.PageChanged(page);
   EXPECT_EQ(f.Ui.Focus,
             (std::vector<TFocusTarget>{TFocusTarget::Hvezda, TFocusTarget::Grid, TFocusTarget::Comps}));
   EXPECT_EQ(m.ActivePage, TPage::FootSheet);
   m.Grid.SetCell(1, 1, "20:15");
   m.Grid.SetCell(2, 1, "a2v3b");
-  m.FootSheetEnter();
+  m.ClosingPageShown();
   EXPECT_EQ(m.Grid.Cell(3, 1), "2,0");
 }
 
@@ -592,8 +592,8 @@ TEST(MainFormDocument, HelpGoesToTheContextOfTheActivePage) {
   }
   TFormFixture f(TProtocolKind::CCD);
   f.Form.ActivePage = TPage::GridSheet;
-  f.Form.HelpBtnClick();
-  f.Form.AboutBtnClick();
+  f.Form.ShowHelp();
+  f.Form.ShowAbout();
   EXPECT_EQ(f.Ui.HelpContexts, std::vector<int>{100});
   EXPECT_EQ(f.Ui.AboutBoxes, 1);
 }
@@ -603,10 +603,10 @@ TEST(MainFormDocument, PrintAsksTheSaveQuestionFirst) {
   f.Start();
   f.Edit();
   f.Ui.MessageAnswers.push_back(TModalResult::Cancel);
-  f.F().PrintBtnClick();
+  f.F().Print();
   EXPECT_EQ(f.Ui.Previews, 0);
   f.Ui.MessageAnswers.push_back(TModalResult::No);
-  f.F().PrintBtnClick();
+  f.F().Print();
   EXPECT_EQ(f.Ui.Previews, 1);
 }
 
@@ -615,13 +615,13 @@ TEST(MainFormDocument, ClosingAsksAboutChangesAndKeepsTheWindowWhenTheSaveFails)
   f.Start();
   f.Edit();
   f.Ui.MessageAnswers.push_back(TModalResult::Cancel);
-  EXPECT_FALSE(f.F().FormCloseQuery());
+  EXPECT_FALSE(f.F().CloseQuery());
 
   f.F().FileName = f.Dir.PathOf("night.xml");
   f.Ui.MessageAnswers.push_back(TModalResult::Yes);
   {
     TFileFaultScope fault(0);
-    EXPECT_FALSE(f.F().FormCloseQuery());
+    EXPECT_FALSE(f.F().CloseQuery());
   }
   ASSERT_EQ(f.Ui.Messages.size(), 3u);
   EXPECT_EQ(f.Ui.Messages[2].Type, TMsgDlgType::Error);
@@ -631,7 +631,7 @@ TEST(MainFormDocument, ClosingAsksAboutChangesAndKeepsTheWindowWhenTheSaveFails)
   // An unwritable configuration is shown as the window closes.
   {
     TFileFaultScope fault(0);
-    f.F().FormClose();
+    f.F().Close();
   }
   ASSERT_EQ(f.Ui.Messages.size(), 4u);
   EXPECT_EQ(f.Ui.Messages[3].Type, TMsgDlgType::Error);

@@ -42,7 +42,7 @@ TEST(MainFormTable, InsertPutsAnEmptyRowAtTheCursor) {
   f.SetColumn(1, {"1", "2", "3"});
   f.SetColumn(4, {"a", "b", "c"});
   f.Form.Grid.SetCurrent(4, 2);
-  f.Form.ToolButton5Click();
+  f.Form.InsertRow();
   EXPECT_EQ(f.Column(0), (TTexts{"1", "2", "3", "4"}));
   EXPECT_EQ(f.Column(1), (TTexts{"1", "", "2", "3"}));
   EXPECT_EQ(f.Column(4), (TTexts{"a", "", "b", "c"}));
@@ -52,7 +52,7 @@ TEST(MainFormTable, InsertPutsAnEmptyRowAtTheCursor) {
 
   // Also after the last row: the cursor's row moves down, the cursor not.
   f.Form.Grid.SetCurrent(1, 4);
-  f.Form.ToolButton5Click();
+  f.Form.InsertRow();
   EXPECT_EQ(f.Column(1), (TTexts{"1", "", "2", "", "3"}));
 }
 
@@ -61,7 +61,7 @@ TEST(MainFormTable, RemoveShiftsRowsUpAndNeverRemovesTheOnlyRow) {
   f.SetColumn(1, {"1", "2", "3"});
   f.SetColumn(3, {"x", "y", "z"});
   f.Form.Grid.SetCurrent(1, 2);
-  f.Form.ToolButton6Click();
+  f.Form.DeleteRow();
   EXPECT_EQ(f.Column(0), (TTexts{"1", "2"}));
   EXPECT_EQ(f.Column(1), (TTexts{"1", "3"}));
   EXPECT_EQ(f.Column(3), (TTexts{"x", "z"}));
@@ -69,12 +69,12 @@ TEST(MainFormTable, RemoveShiftsRowsUpAndNeverRemovesTheOnlyRow) {
   EXPECT_TRUE(f.Form.Modified());
 
   // At the last row the cursor ends on the new last row.
-  f.Form.ToolButton6Click();
+  f.Form.DeleteRow();
   EXPECT_EQ(f.Column(1), (TTexts{"1"}));
   EXPECT_EQ(f.Form.Grid.Row(), 1);
 
   f.Form.Grid.SetCell(4, 1, "note");
-  f.Form.ToolButton6Click();
+  f.Form.DeleteRow();
   EXPECT_EQ(f.Form.Grid.RowCount(), 2);
   EXPECT_EQ(f.Form.Grid.Cell(0, 1), "1");
   EXPECT_EQ(f.Column(1), (TTexts{""}));
@@ -87,7 +87,7 @@ TEST(MainFormTable, ClearAsksAndClearsOnlyOnYes) {
     f.SetColumn(1, {"21:00", "21:10"});
     f.Form.Comps.SetCell(2, 3, "note");
     f.Ui.MessageAnswers.push_back(answer);
-    f.Form.ToolButton14Click();
+    f.Form.ClearWholeTable();
     ASSERT_EQ(f.Ui.Messages.size(), 1u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Opravdu chcete vymazat celý obsah tabulky?");
     EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Confirmation);
@@ -107,7 +107,7 @@ TEST(MainFormTable, SortPutsUnreadableTimesLastAndKeepsTheNumbers) {
   f.SetColumn(4, {"b", "none", "a", "bad", "ab"});
   f.Form.Grid.SetCurrent(3, 1);
   f.Form.Grid.Editing = true;
-  f.Form.ToolButton7Click();
+  f.Form.SortByTime();
   EXPECT_EQ(f.Column(0), (TTexts{"1", "2", "3", "4", "5"}));
   const TTexts times = f.Column(1);
   const TTexts notes = f.Column(4);
@@ -129,7 +129,7 @@ TEST(MainFormTable, RecalculateButtonRecalculatesAndMarksModified) {
   f.Form.GridEnter();
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "21:52");
   EXPECT_FALSE(f.Form.Modified());
-  f.Form.ToolButton13Click();
+  f.Form.Recalculate();
   EXPECT_TRUE(f.Form.Modified());
 }
 
@@ -296,17 +296,17 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
 
   form.MarkSaved();
   f.Ui.QueryAnswers.push_back({true, "22:13"});
-  form.ToolButton10Click();
+  form.EnterMinimum();
   EXPECT_NEAR(form.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:13 ");
-  form.ToolButton4Click(+1);
-  form.ToolButton4Click(+1);
+  form.ShiftMinimum(+1);
+  form.ShiftMinimum(+1);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:15 ");
   EXPECT_EQ(f.Ui.Repaints, 3);
   EXPECT_TRUE(form.Modified());
 
   // Moving the minimum leaves the descending count to the button.
   EXPECT_EQ(form.Sestupnych.Text(), "0");
-  form.Button1Click();
+  form.CountDescending();
   EXPECT_EQ(form.Sestupnych.Text(), "4");
 }

@@ -232,7 +232,7 @@ TEST(ProjectFile, AnAcceptedMomentSurvivesSavingAndOpeningToTheLastShownDigit) {
     f.Form.Min.SetText("52000,0");
     f.Form.PER.SetText("1,195247");
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{tablePath, 1});
-    f.Form.ToolButton8Click();
+    f.Form.Import();
     ASSERT_EQ(f.Form.Grid.Cell(1, 1), "53444,410000");
     f.Form.SuggestTrend = trend;
     f.Form.SuggestMinimum();
@@ -240,7 +240,7 @@ TEST(ProjectFile, AnAcceptedMomentSurvivesSavingAndOpeningToTheLastShownDigit) {
     const TMinimumMethod method = *f.Form.Suggestion.Result.Recommended;
     const double accepted = f.Form.Suggestion.Timing(method).T;
     f.Form.AcceptSuggestion(method);
-    f.Form.Button1Click();
+    f.Form.CountDescending();
     const auto before = ClosingPage(f.Form);
     const std::string path = dir.PathOf("night.xml");
     f.Form.SaveProject(path);

@@ -61,8 +61,8 @@ TEST(TypClass, NewVisualProtocolHasTheEmptyVisualLayout) {
   EXPECT_TRUE(form.Zvetseni.Visible);
   EXPECT_TRUE(form.MAPKA.Visible);
   EXPECT_TRUE(form.Katalog.Visible); // a visual minimum is reported like a CCD one
-  EXPECT_FALSE(form.ToolButton8.Visible);
-  EXPECT_FALSE(form.ToolButton12.Visible);
+  EXPECT_FALSE(form.ImportTool.Visible);
+  EXPECT_FALSE(form.ExportTool.Visible);
 
   // The cursor starts on the first data cell, which may be edited; in
   // Comps it starts on the letter column, which may not.
@@ -86,8 +86,8 @@ TEST(TypClass, NewCcdProtocolHasTheCcdLayoutAndHidesTheComparisonPage) {
   EXPECT_FALSE(form.Zvetseni.Visible);
   EXPECT_FALSE(form.MAPKA.Visible);
   EXPECT_TRUE(form.Katalog.Visible);
-  EXPECT_TRUE(form.ToolButton8.Visible);
-  EXPECT_TRUE(form.ToolButton12.Visible);
+  EXPECT_TRUE(form.ImportTool.Visible);
+  EXPECT_TRUE(form.ExportTool.Visible);
 }
 
 TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
@@ -161,7 +161,7 @@ TEST(TypClass, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
   f.SetColumn(2, {"0,5", "<0,6", "0,7", "x", "0,5", "0,4:", "0,3"});
   // Rows 1, 2 and 6 count: row 3 lies at the minimum, row 4 has no value,
   // row 5 no time, row 7 lies after it; marks play no part.
-  f.Form.Button1Click();
+  f.Form.CountDescending();
   EXPECT_EQ(f.Form.Sestupnych.Text(), "3");
   EXPECT_TRUE(f.Form.Modified());
 }

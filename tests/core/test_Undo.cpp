@@ -48,19 +48,19 @@ TEST(Undo, EveryCommandIsOneStepThatUndoAndRedoWalk) {
       {"insert row",
        [](TFormFixture &f) {
          f.Form.Grid.SetCurrent(1, 2);
-         f.Form.ToolButton5Click();
+         f.Form.InsertRow();
        }},
       {"remove row",
        [](TFormFixture &f) {
          f.Form.Grid.SetCurrent(1, 2);
-         f.Form.ToolButton6Click();
+         f.Form.DeleteRow();
        }},
       {"clear table",
        [](TFormFixture &f) {
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         f.Form.ToolButton14Click();
+         f.Form.ClearWholeTable();
        }},
-      {"sort", [](TFormFixture &f) { f.Form.ToolButton7Click(); }},
+      {"sort", [](TFormFixture &f) { f.Form.SortByTime(); }},
       {"delete key",
        [](TFormFixture &f) {
          f.Form.Grid.SetCurrent(2, 3);
@@ -71,9 +71,9 @@ TEST(Undo, EveryCommandIsOneStepThatUndoAndRedoWalk) {
       {"minimum typed",
        [](TFormFixture &f) {
          f.Ui.QueryAnswers.push_back({true, "22:52"});
-         f.Form.ToolButton10Click();
+         f.Form.EnterMinimum();
        }},
-      {"minimum moved", [](TFormFixture &f) { f.Form.ToolButton4Click(10); }},
+      {"minimum moved", [](TFormFixture &f) { f.Form.ShiftMinimum(10); }},
       {"minimum dragged",
        [](TFormFixture &f) {
          f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
@@ -100,12 +100,12 @@ TEST(Undo, EveryCommandIsOneStepThatUndoAndRedoWalk) {
     EXPECT_TRUE(f.Form.Modified());
     ASSERT_TRUE(f.Form.CanUndo());
 
-    f.Form.UndoClick();
+    f.Form.Undo();
     EXPECT_EQ(Saved(f.Form), before);
     EXPECT_FALSE(f.Form.Modified());
     EXPECT_TRUE(f.Form.CanRedo());
 
-    f.Form.RedoClick();
+    f.Form.Redo();
     EXPECT_EQ(Saved(f.Form), after);
     EXPECT_TRUE(f.Form.Modified());
     EXPECT_FALSE(f.Form.CanRedo());
@@ -117,10 +117,10 @@ TEST(Undo, TypingInAFieldIsOneStepAndAnotherFieldStartsTheNext) {
   for (const char *text : {"R", "RZ", "RZ ", "RZ C", "RZ Ca", "RZ Cas"})
     f.Form.Hvezda.SetText(text);
   f.Form.Pozorovatel.SetText("Jan");
-  f.Form.UndoClick();
+  f.Form.Undo();
   EXPECT_EQ(f.Form.Pozorovatel.Text(), "");
   EXPECT_EQ(f.Form.Hvezda.Text(), "RZ Cas");
-  f.Form.UndoClick();
+  f.Form.Undo();
   EXPECT_EQ(f.Form.Hvezda.Text(), "");
   EXPECT_EQ(f.Form.Caption, "Kalvorna");
   EXPECT_FALSE(f.Form.CanUndo());
@@ -135,10 +135,10 @@ TEST(Undo, SavingMakesTheSavedStateTheUnmodifiedOneAndANewEditDropsRedo) {
   EXPECT_FALSE(f.Form.Modified());
   // Typing on in the same field after the save is a new step.
   f.Form.Hvezda.SetText("RZ Cass");
-  f.Form.UndoClick();
+  f.Form.Undo();
   EXPECT_EQ(f.Form.Hvezda.Text(), "RZ Cas");
   EXPECT_FALSE(f.Form.Modified());
-  f.Form.UndoClick();
+  f.Form.Undo();
   EXPECT_EQ(f.Form.Hvezda.Text(), "");
   EXPECT_TRUE(f.Form.Modified());
   f.Form.GridSetEditText(1, 1, "53444,4");
@@ -155,7 +155,7 @@ TEST(Undo, NewAndOpenStartAFreshHistory) {
   f.Form.GridSetEditText(1, 1, "53444,4");
   f.Form.MarkSaved();
   f.Ui.KindAnswers.push_back(0);
-  f.Form.NewBtnClick();
+  f.Form.New();
   EXPECT_FALSE(f.Form.CanUndo());
   EXPECT_FALSE(f.Form.CanRedo());
 }
@@ -163,7 +163,7 @@ TEST(Undo, NewAndOpenStartAFreshHistory) {
 TEST(Undo, ACommandThatChangesNothingIsNoStep) {
   TFormFixture f(TProtocolKind::CCD);
   f.Ui.QueryAnswers.push_back({true, "abc"});
-  EXPECT_THROW(f.Form.ToolButton10Click(), std::exception);
+  EXPECT_THROW(f.Form.EnterMinimum(), std::exception);
   f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
   f.Form.GraphMouseMove(120, 50);
   f.Form.GraphMouseMove(100, 50);
@@ -190,7 +190,7 @@ TEST(Undo, TheHistoryOfALargeTableStaysBounded) {
   // its limit of bytes and keeps the newest.
   for (int i = 0; i < 40; ++i) {
     f.Form.Grid.SetCell(1, 1 + i, "53445,0");
-    f.Form.ToolButton7Click();
+    f.Form.SortByTime();
   }
   EXPECT_LE(f.Form.History.Bytes(), TEditHistory::MaxBytes + (std::size_t(64) << 20));
   EXPECT_TRUE(f.Form.CanUndo());

@@ -24,7 +24,7 @@ TMainForm::TMainForm(IUiPort &ui, TKonfig &config, TAppPaths paths)
   for (const auto &[combo, member] : combos)
     combo->OnChange = [this, combo = combo, member = member] {
       TEditStep edit(*this, combo, [&](TProtocol &p) { p.*member = combo->PreviousText(); });
-      ContChange();
+      FieldChanged();
     };
   const std::pair<TEdit *, std::string TProtocol::*> edits[] = {
       {&Hvezda, &TProtocol::Hvezda}, {&Sestupnych, &TProtocol::Sestupnych},
@@ -34,15 +34,15 @@ TMainForm::TMainForm(IUiPort &ui, TKonfig &config, TAppPaths paths)
     field->OnChange = [this, field = field, member = member] {
       TEditStep edit(*this, field, [&](TProtocol &p) { p.*member = field->PreviousText(); });
       if (field == &Hvezda)
-        HvezdaChange();
+        StarNameChanged();
       else if (field == &Sestupnych)
-        ContChange();
+        FieldChanged();
       else
         CatalogFieldChange();
     };
   Datum.OnChange = [this] {
     TEditStep edit(*this, &Datum, [this](TProtocol &p) { p.Datum = Datum.PreviousDate(); });
-    DatumChange();
+    EveningChanged();
   };
 }
 

@@ -80,20 +80,20 @@ public:
   void ResetHistory();
   // "Zpět" and "Znovu": one step back or forward; back at the saved state
   // the protocol is unmodified again.
-  void UndoClick();
-  void RedoClick();
+  void Undo();
+  void Redo();
   bool CanUndo() const { return History.CanUndo(); }
   bool CanRedo() const { return History.CanRedo(); }
 
   // --- start-up, view and document commands
-  void FormCreate(const std::vector<std::string> &arguments);
+  void Start(const std::vector<std::string> &arguments);
   void UpdateView();
-  void ContChange();
-  void HvezdaChange();
-  void PagesChange(TPage page);
-  void FootSheetEnter();
-  void NewBtnClick();
-  void OpenBtnClick();
+  void FieldChanged();
+  void StarNameChanged();
+  void PageChanged(TPage page);
+  void ClosingPageShown();
+  void New();
+  void Open();
   // Opens a project after the save question was answered: on success the
   // file is the open one, unmodified, first in the recent projects.
   void OpenProjectFile(const std::string &path);
@@ -102,11 +102,11 @@ public:
   bool OpenRecentClick(const std::string &path);
   // A file dropped on the window (onTable: on the table of measurements).
   void DropFile(const std::string &path, bool onTable);
-  void SaveBtnClick();
-  void SaveAsBtnClick();
-  void PrintBtnClick();
-  void HelpBtnClick();
-  void AboutBtnClick();
+  void Save();
+  void SaveAs();
+  void Print();
+  void ShowHelp();
+  void ShowAbout();
   bool QuerySave();
   // Writes the configuration; a failure is shown as a warning and never
   // stops the command that saved it.
@@ -126,8 +126,8 @@ public:
   // The combo boxes of the histories, in the order of the configuration.
   std::array<TComboBox *, 9> HistoryCombos();
   std::string DefaultFileName();
-  bool FormCloseQuery();
-  void FormClose();
+  bool CloseQuery();
+  void Close();
   // F1 or the title bar's help button on the main window.
   void ContextHelp();
   int ActiveHelpContext() const;
@@ -139,11 +139,11 @@ public:
   void SaveProject(const std::string &fileName);
 
   // --- moment of minimum
-  void ToolButton10Click();
-  // step: -10, -1, +1 or +10 minutes.
-  void ToolButton4Click(int step);
-  void DatumChange();
-  void Button1Click();
+  void EnterMinimum();
+  // minutes: -10, -1, +1 or +10.
+  void ShiftMinimum(int minutes);
+  void EveningChanged();
+  void CountDescending();
   // A change of RA, DEC, Min or PER: the fields' problems are checked, and
   // the phases and the closing page follow at once.
   void CatalogFieldChange();
@@ -166,11 +166,11 @@ public:
   void GraphMouseUp(TMouseButton button, int x, int y);
 
   // --- table editing
-  void ToolButton5Click();
-  void ToolButton6Click();
-  void ToolButton14Click();
-  void ToolButton7Click();
-  void ToolButton13Click();
+  void InsertRow();
+  void DeleteRow();
+  void ClearWholeTable();
+  void SortByTime();
+  void Recalculate();
   // Whether a cell of Grid may be selected (always; it also sets the
   // editing switch through the protocol).
   bool GridSelectCell(int col, int row);
@@ -187,8 +187,8 @@ public:
   void CompsSetEditText(int col, int row, const std::string &text);
 
   // --- import and export
-  void ToolButton8Click();
-  void ToolButton12Click();
+  void Import();
+  void Export();
   // What the import command does with the chosen file: the table is read
   // from it, sorted by time and recalculated, the protocol is modified and
   // an information box tells what was read and what was left out. A file
@@ -197,14 +197,14 @@ public:
   void ImportObservations(const std::string &fileName);
 
   // --- catalogue
-  void LoadKatClick();
+  void LoadFromCatalog();
   // What confirming the catalogue dialog does with the star chosen there:
   // the name and the four values (decimal separators made local) go into
   // the header, the phases and the minimum follow, the protocol is modified.
   void ApplyCatalogData(const std::string &name, const std::string &ra, const std::string &dec,
                         const std::string &m0, const std::string &per);
-  void SaveKatClick();
-  void DelKatClick();
+  void SaveToCatalog();
+  void DeleteFromCatalog();
 
   // --- predicted minima
   // "Nový protokol" of the prediction window: after the save question, a

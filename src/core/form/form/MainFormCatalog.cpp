@@ -23,7 +23,7 @@ const std::string &RequireStarName(const TEdit &hvezda) {
 
 } // namespace
 
-void TMainForm::LoadKatClick() {
+void TMainForm::LoadFromCatalog() {
   std::string name = Hvezda.Text();
   std::string ra, dec, m0, per;
   if (!SelectFromCatalog(LoadKatDlg, CatalogOf(*this), Ui, name, ra, dec, m0, per))
@@ -35,11 +35,11 @@ void TMainForm::ApplyCatalogData(const std::string &name, const std::string &ra,
                                  const std::string &m0, const std::string &per) {
   TEditStep edit(*this);
   ApplyCatalogValues(name, ra, dec, m0, per);
-  ContChange();
+  FieldChanged();
   edit.Renewed();
 }
 
-void TMainForm::SaveKatClick() {
+void TMainForm::SaveToCatalog() {
   const std::string &name = RequireStarName(Hvezda);
   {
     TBusyCursor busy(Ui);
@@ -52,7 +52,7 @@ void TMainForm::SaveKatClick() {
                 TMsgDlgButtons::Ok);
 }
 
-void TMainForm::DelKatClick() {
+void TMainForm::DeleteFromCatalog() {
   const std::string &name = RequireStarName(Hvezda);
   const std::string question = "Opravdu chcete vymazat z katalogu záznam o hvězdě \"" + name +
                                "\" ?\r\n(Můžete vymazat pouze záznamy z uživatelského katalogu.)";

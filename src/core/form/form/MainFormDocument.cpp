@@ -59,7 +59,7 @@ template <typename F> void ShowingErrors(IUiPort &ui, F &&step) {
 
 } // namespace
 
-void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
+void TMainForm::Start(const std::vector<std::string> &arguments) {
   ActivePage = TPage::FileSheet;
   SetDecimalSeparator(',');
   Dragging = 0;
@@ -105,19 +105,19 @@ void TMainForm::UpdateView() {
   UpdateMinimum();
 }
 
-void TMainForm::ContChange() {
+void TMainForm::FieldChanged() {
   if (Updating)
     return;
   UpdateView();
 }
 
-void TMainForm::HvezdaChange() {
+void TMainForm::StarNameChanged() {
   // The caption follows the star also while the program fills the field.
   Caption = WindowCaption(Hvezda.Text());
-  ContChange();
+  FieldChanged();
 }
 
-void TMainForm::PagesChange(TPage page) {
+void TMainForm::PageChanged(TPage page) {
   ActivePage = page;
   switch (page) {
   case TPage::HeadSheet:
@@ -134,12 +134,12 @@ void TMainForm::PagesChange(TPage page) {
   }
 }
 
-void TMainForm::FootSheetEnter() {
+void TMainForm::ClosingPageShown() {
   if (Formular)
     Formular->RecalculateAll();
 }
 
-void TMainForm::NewBtnClick() {
+void TMainForm::New() {
   if (!QuerySave())
     return;
   int kind = Formular && Formular->Kind() == TProtocolKind::CCD ? 1 : 0;
@@ -165,7 +165,7 @@ void TMainForm::NewBtnClick() {
   ResetHistory();
 }
 
-void TMainForm::OpenBtnClick() {
+void TMainForm::Open() {
   if (!QuerySave())
     return;
   TFileDialogRequest request{"Otevřít projekt...", ProjectFilter, ProjectExt, Config.ProjectDir, "", 1};
@@ -206,7 +206,7 @@ bool TMainForm::OpenRecentClick(const std::string &path) {
 void TMainForm::DropFile(const std::string &path, bool onTable) {
   // A table of measurements dropped on the table of a CCD protocol is
   // imported; anything else is opened as a project.
-  if (onTable && Formular && ToolButton8.Visible && !IsProjectName(path)) {
+  if (onTable && Formular && ImportTool.Visible && !IsProjectName(path)) {
     Config.ImportDir = ExtractFileDir(path);
     ImportObservations(path);
     SaveConfig();
@@ -217,22 +217,22 @@ void TMainForm::DropFile(const std::string &path, bool onTable) {
   OpenProjectFile(path);
 }
 
-void TMainForm::SaveBtnClick() {
+void TMainForm::Save() {
   if (FileName.empty()) {
-    SaveAsBtnClick();
+    SaveAs();
     return;
   }
   if (IsReadOnlyFile(FileName)) {
     if (Ui.MessageDlg(ReadOnlyQuestion(FileName), TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) ==
         TModalResult::Yes)
-      SaveAsBtnClick();
+      SaveAs();
     return;
   }
   SaveProject(FileName);
   SaveConfig();
 }
 
-void TMainForm::SaveAsBtnClick() {
+void TMainForm::SaveAs() {
   TFileDialogRequest request{"Uložit soubor...", ProjectFilter,     ProjectExt,
                              Config.ProjectDir,  DefaultFileName(), 1};
   if (!Ui.SaveFileDialog(request))
@@ -260,18 +260,18 @@ void TMainForm::SaveConfig() {
   }
 }
 
-void TMainForm::PrintBtnClick() {
+void TMainForm::Print() {
   if (!QuerySave())
     return;
   if (Formular)
     Ui.ShowPreview(*Formular);
 }
 
-void TMainForm::HelpBtnClick() {
+void TMainForm::ShowHelp() {
   Ui.ShowHelp(100);
 }
 
-void TMainForm::AboutBtnClick() {
+void TMainForm::ShowAbout() {
   Ui.ShowAbout();
 }
 
@@ -323,7 +323,7 @@ std::string TMainForm::DefaultFileName() {
   return first == std::string::npos ? std::string() : name.substr(first);
 }
 
-bool TMainForm::FormCloseQuery() {
+bool TMainForm::CloseQuery() {
   // A save that fails here must keep the window open, or the changes
   // would be lost with it.
   try {
@@ -334,7 +334,7 @@ bool TMainForm::FormCloseQuery() {
   }
 }
 
-void TMainForm::FormClose() {
+void TMainForm::Close() {
   // The protocol is safe by now; an unwritable configuration only costs
   // the histories, so the window closes after showing the error.
   try {

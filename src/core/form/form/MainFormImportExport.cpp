@@ -27,7 +27,7 @@ std::string ExportName(const std::string &star) {
 
 } // namespace
 
-void TMainForm::ToolButton8Click() {
+void TMainForm::Import() {
   TFileDialogRequest request{"Načíst pozorování ze souboru...",
                              "Textové soubory|*.txt;*.dat|Všechny soubory|*.*",
                              "txt",
@@ -59,7 +59,7 @@ void TMainForm::ImportObservations(const std::string &fileName) {
   Ui.MessageDlg(ImportSummary(report), TMsgDlgType::Information, TMsgDlgButtons::Ok);
 }
 
-void TMainForm::ToolButton12Click() {
+void TMainForm::Export() {
   TFileDialogRequest request{
       "Exportovat data...",
       "Vstupní soubor pro Dravenna|*.txt|Tabulka s desetinnou čárkou|*.txt|Tabulka s desetinnou tečkou|*.txt|"

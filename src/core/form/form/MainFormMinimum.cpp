@@ -21,7 +21,7 @@ void TMainForm::CatalogFieldChange() {
   // The phases (CCD) and the closing page follow the star's data at once.
   if (Formular && Formular->Kind() == TProtocolKind::CCD)
     Formular->RecalculateAll();
-  ContChange();
+  FieldChanged();
 }
 
 void TMainForm::CoordinateAccepted(TEdit &field) {
@@ -36,7 +36,7 @@ void TMainForm::CoordinateAccepted(TEdit &field) {
   field.SetText(ToLocalDecimal(*form));
 }
 
-void TMainForm::ToolButton10Click() {
+void TMainForm::EnterMinimum() {
   TEditStep edit(*this);
   std::string text = FormatDateTime("hh:nn", MinimumDateTime(MinimumJD));
   if (!Ui.EnterQuery("Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru nebo čas "
@@ -66,18 +66,18 @@ void TMainForm::ToolButton10Click() {
     Formular->CountEstimates();
 }
 
-void TMainForm::ToolButton4Click(int step) {
+void TMainForm::ShiftMinimum(int minutes) {
   TEditStep edit(*this);
   // The minute of the Julian day, counted from noon UT. Moving back past
   // noon goes on into the previous day; moving forward past the next noon
   // wraps to the start of the same Julian day.
   const std::int64_t minute = RoundHalfEven(Frac(MinimumJD) * 1440.0);
-  SetMinimum(Trunc(MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0), TMinimumOrigin::Observer);
+  SetMinimum(Trunc(MinimumJD) + Frac(static_cast<double>(minute + minutes) / 1440.0), TMinimumOrigin::Observer);
   if (Formular)
     Formular->CountEstimates();
 }
 
-void TMainForm::DatumChange() {
+void TMainForm::EveningChanged() {
   // Same time of night, on the night that begins on the new evening; the
   // change of the date records it with the date. Visual times are read on
   // the new night as well, so a proposal answered the old one.
@@ -86,7 +86,7 @@ void TMainForm::DatumChange() {
   UpdateMinimum();
 }
 
-void TMainForm::Button1Click() {
+void TMainForm::CountDescending() {
   TEditStep edit(*this);
   if (Formular)
     Formular->CountDescending();

@@ -16,7 +16,7 @@ void EmptyDataCells(TStringGrid &grid, int row) {
 
 } // namespace
 
-void TMainForm::ToolButton5Click() {
+void TMainForm::InsertRow() {
   TEditStep edit(*this);
   if (Grid.RowCount() < 1)
     return;
@@ -33,7 +33,7 @@ void TMainForm::ToolButton5Click() {
     Formular->GridCellSelected(Grid.Col(), Grid.Row());
 }
 
-void TMainForm::ToolButton6Click() {
+void TMainForm::DeleteRow() {
   TEditStep edit(*this);
   DropSuggestion();
   const int last = Grid.RowCount() - 1;
@@ -51,7 +51,7 @@ void TMainForm::ToolButton6Click() {
     Formular->GridCellSelected(Grid.Col(), Grid.Row());
 }
 
-void TMainForm::ToolButton14Click() {
+void TMainForm::ClearWholeTable() {
   TEditStep edit(*this);
   // Nothing can be typed again so easily: Enter alone must not clear it.
   if (Ui.MessageDlg("Opravdu chcete vymazat celý obsah tabulky?", TMsgDlgType::Confirmation,
@@ -61,14 +61,14 @@ void TMainForm::ToolButton14Click() {
     Formular->ClearTable();
 }
 
-void TMainForm::ToolButton7Click() {
+void TMainForm::SortByTime() {
   TEditStep edit(*this);
   SortGridByTime();
   if (Formular)
     Formular->GridCellSelected(Grid.Col(), Grid.Row());
 }
 
-void TMainForm::ToolButton13Click() {
+void TMainForm::Recalculate() {
   TEditStep edit(*this);
   if (Formular)
     Formular->RecalculateAll();

@@ -83,14 +83,14 @@ void TMainForm::RestoreState(const TDocumentState &state) {
   Changed.Emit();
 }
 
-void TMainForm::UndoClick() {
+void TMainForm::Undo() {
   if (!Recording())
     return;
   if (const TDocumentState *state = History.StepBack(DocumentState()))
     RestoreState(*state);
 }
 
-void TMainForm::RedoClick() {
+void TMainForm::Redo() {
   if (!Recording())
     return;
   if (const TDocumentState *state = History.StepForward(DocumentState()))

@@ -77,8 +77,8 @@ public:
   // --- table, chart and comparison pages
   TStringGrid Grid;
   TStringGrid Comps;
-  TVisibility ToolButton8;  // import
-  TVisibility ToolButton12; // export
+  TVisibility ImportTool;
+  TVisibility ExportTool;
 
   // --- closing page
   TComboBox MAPKA;

@@ -109,8 +109,8 @@ void TFormular::ShowKindParts(TProtocolKind kind) {
   Form.Kamera.Visible = ccd;
   Form.Filtr.Visible = ccd;
   Form.Zvetseni.Visible = !ccd;
-  Form.ToolButton8.Visible = ccd;
-  Form.ToolButton12.Visible = ccd;
+  Form.ImportTool.Visible = ccd;
+  Form.ExportTool.Visible = ccd;
   Form.MAPKA.Visible = !ccd;
   // Both kinds report their minima with the heliocentric and barycentric
   // moments and O - C, which need the star's catalogue values.
