@@ -167,6 +167,17 @@ TEST_F(FileIO, AFileHeldByAnotherProgramNamesTheReasonAndStays) {
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"held.xml"});
 }
+
+// The names that mean a device in every folder, where a save would write
+// to the device (or into nothing, for NUL) and report success.
+TEST_F(FileIO, DeviceNamesAreRefusedForWriting) {
+  for (const std::string &path : {PathOf("NUL"), PathOf("con.txt"), PathOf("COM1"), std::string("\\\\.\\NUL")}) {
+    const std::string refused = "Soubor \"" + path + "\" nelze uložit: není to obyčejný soubor.";
+    EXPECT_EQ(Raised([&] { WriteFileAtomic(path, "data"); }), refused);
+    EXPECT_EQ(Raised([&] { WriteNewFile(path, "data"); }), refused);
+  }
+  EXPECT_TRUE(Entries().empty());
+}
 #else
 // Permission bits that bind only an ordinary user, and symbolic links,
 // which Windows lets only privileged users make: POSIX only.

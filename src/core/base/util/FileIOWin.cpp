@@ -2,6 +2,11 @@
 // with the calls of the system itself. Paths go to the system as UTF-16 and
 // every file is opened by CreateFileW, which knows no text mode: the bytes
 // are written and read as they are (no CR added before LF, no end at 0x1A).
+// Where POSIX refuses /dev and /proc, this layer refuses the device names
+// ("NUL", "CON", "COM1", paths into "\\.\"); the read-only attribute
+// stands for the permission bits; and a file another program holds open
+// without letting it be replaced is refused ("soubor je používán") before
+// the new file is written rather than after.
 #ifdef _WIN32
 
 #include "FileIO.h"
