@@ -218,7 +218,7 @@ struct TFormFixture {
   void NewProtocol(TProtocolKind kind) {
     TUpdatingGuard updating(Form);
     Form.SetFormular(TFormular::Create(kind, Form));
-    Form.Modified = false;
+    Form.MarkSaved();
     Form.ResetHistory();
   }
 

@@ -62,7 +62,6 @@ void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
   ActivePage = TPage::FileSheet;
   SetDecimalSeparator(',');
   Dragging = 0;
-  Modified = false;
   // The evening before the day the program starts.
   Datum.SetDate(Ui.Today() - 1);
   {
@@ -87,7 +86,6 @@ void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
     }
   }
   Updating = false;
-  Modified = false;
   UpdateView();
   ResetHistory();
 }
@@ -110,7 +108,6 @@ void TMainForm::ContChange() {
   if (Updating)
     return;
   UpdateView();
-  Modified = true;
 }
 
 void TMainForm::HvezdaChange() {
@@ -163,7 +160,6 @@ void TMainForm::NewBtnClick() {
     Formular = TFormular::Create(newKind, *this);
   }
   Config.ProtocolType = CodeOfKind(newKind);
-  Modified = false;
   UpdateView();
   ResetHistory();
 }
@@ -183,7 +179,6 @@ void TMainForm::OpenProjectFile(const std::string &path) {
   // leaves the open protocol, its file name and Modified as they were.
   LoadProject(path);
   FileName = path;
-  Modified = false;
   UpdateView();
   ResetHistory();
   Config.RememberRecent(path);
@@ -280,7 +275,7 @@ void TMainForm::AboutBtnClick() {
 }
 
 bool TMainForm::QuerySave() {
-  if (!Modified)
+  if (!Modified())
     return true;
   const TModalResult answer =
       Ui.MessageDlg("Pozor! Provedené změny nebyly uloženy. Chcete protokol uložit do souboru?",

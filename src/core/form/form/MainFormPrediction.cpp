@@ -29,13 +29,11 @@ void TMainForm::NewProtocolForMinimum(const std::string &name, const std::string
     Formular.reset();
     Formular = TFormular::Create(newKind, *this);
     ApplyCatalogData(name, ra, dec, m0, per);
-    if (newKind == TProtocolKind::CCD)
-      MinimumJD = minimumJD;
-    // The predicted moment, not one observed.
-    MinimumTimed = false;
+    // The predicted moment, not one observed; a visual protocol keeps the
+    // middle of the night, so that the estimates are not steered by it.
+    SetMinimum(newKind == TProtocolKind::CCD ? minimumJD : MinimumJD, TMinimumOrigin::Program);
   }
   Config.ProtocolType = newKind == TProtocolKind::CCD ? KindCodeCCD : KindCodeVisual;
-  Modified = false;
   UpdateView();
   ResetHistory();
 }

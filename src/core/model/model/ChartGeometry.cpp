@@ -110,12 +110,6 @@ std::int32_t ClampCoordinate(double value) {
   return std::clamp(RoundToInt32(value), -CoordinateLimit, CoordinateLimit);
 }
 
-double RepairedMinimumJD(const TFormState &form) {
-  if (form.MinimumJD < ReducedJDOffset)
-    return Trunc(DateTimeToJD(form.Datum.Date() + 1)) + Frac(form.MinimumJD);
-  return form.MinimumJD;
-}
-
 std::string ChartTimeLabel(double jd) {
   return FormatDateTime("hh:nn", JDToDateTime(jd));
 }

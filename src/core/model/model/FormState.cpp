@@ -206,14 +206,44 @@ void TFormState::DropSuggestion() {
   Ui.RepaintChart();
 }
 
+void TFormState::SetMinimum(double jd, TMinimumOrigin origin) {
+  MinimumJD = PlausibleMinimumJD(jd, Datum.Date());
+  switch (origin) {
+  case TMinimumOrigin::Observer:
+    MinimumTimed = true;
+    break;
+  case TMinimumOrigin::Program:
+    MinimumTimed = false;
+    break;
+  case TMinimumOrigin::NewProtocol:
+    // Neither set by the observer nor known not to be: saved without saying.
+    MinimumTimed.reset();
+    break;
+  case TMinimumOrigin::Dragging:
+  case TMinimumOrigin::Night:
+    break;
+  }
+  if (Updating)
+    return;
+  // The observer or the night has moved the minimum; a proposal on the
+  // chart answered the moment before.
+  DropSuggestion();
+  UpdateMinimum();
+  // A new evening is shown with the rest of the view; a moment placed on
+  // the chart is shown at once.
+  if (origin != TMinimumOrigin::Night)
+    Ui.RepaintChart();
+}
+
 void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
-  MinimumJD = timing.T;
-  MinimumTimed = true;
   AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
   // From here on as if the moment had been typed.
-  UpdateMinimum();
-  if (Formular)
-    Formular->CountEstimates();
+  SetMinimum(timing.T, TMinimumOrigin::Observer);
+}
+
+void TFormState::RestoreMinimum(const TProtocol &p) {
+  MinimumJD = p.MinimumJD;
+  MinimumTimed = p.Report.Timed;
 }
 
 TProtocol TFormState::HeaderProtocol() const {
@@ -318,8 +348,7 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
       Grid.SetCell(3, row, cells.Derived);
       Grid.SetCell(4, row, cells.Note);
     }
-    MinimumJD = p.MinimumJD;
-    MinimumTimed = p.Report.Timed;
+    RestoreMinimum(p);
     AcceptedMinimum.reset();
     if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
       AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
@@ -457,7 +486,7 @@ void TFormState::ApplyCatalogValues(const std::string &name, const std::string &
 bool TFormState::MoveMinimumToNight() {
   // Same time of night, on the night that begins on the evening date.
   const double previous = MinimumJD;
-  MinimumJD = Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(MinimumJD);
+  SetMinimum(Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(MinimumJD), TMinimumOrigin::Night);
   return MinimumJD != previous;
 }
 

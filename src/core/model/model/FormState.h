@@ -26,6 +26,16 @@ struct TMinimumSuggestion {
   const TMinimumTiming &Timing(TMinimumMethod method) const { return Result.Timing(method); }
 };
 
+// Who placed the moment of minimum: it decides what the protocol states
+// about the moment (TMinimumReportData::Timed).
+enum class TMinimumOrigin {
+  Observer,    // typed, moved by the minute buttons, a finished drag
+  Dragging,    // a drag still under way: what it means is known at its end
+  Night,       // the evening date changed: the same time on the new night
+  Program,     // an import's first measurement, a prediction
+  NewProtocol, // the middle of a new protocol's night: nothing stated
+};
+
 // The form state of the main window: the named fields and the two tables of
 // the protocol shown, the protocol object of its kind, and the values derived
 // from them. The protocol kinds compute on it; the main window (TFormState)
@@ -130,8 +140,15 @@ public:
   TMinimumReport MinimumReport(double minimumJD, double minimumHJD);
   // The proposal on the chart no longer answers what is shown.
   void DropSuggestion();
+  // The one way the moment of minimum changes (whole documents put back by
+  // open and undo aside): a moment before any observation is put on the
+  // protocol's night, the proposal is dropped, the report values follow and
+  // the chart is repainted. While the program
+  // fills the form only the moment is set; the filler recalculates at its
+  // end. The editor records it as an undo step.
+  virtual void SetMinimum(double jd, TMinimumOrigin origin);
   // A method's moment of the minimum assistant becomes the protocol's, with
-  // the method and its uncertainty, and the values derived from it follow.
+  // the method and its uncertainty, as if the observer had typed it.
   void AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing);
 
   // --- the protocol as data
@@ -175,6 +192,9 @@ public:
   // Moves the moment of minimum onto the night that begins on the evening
   // date, at the same time of night; true when it moved.
   bool MoveMinimumToNight();
+  // Puts back the moment and what is known of it from a whole protocol
+  // (open, undo), without recalculating.
+  void RestoreMinimum(const TProtocol &protocol);
   // The count of estimates and the values derived from the minimum.
   void Refresh();
 };

@@ -53,7 +53,6 @@ void SetFont(TPrintEngine &engine, const char *name, double size, bool bold) {
 
 void PrintLightCurve(TFormular &formular, TFormState &form, TPrintEngine &engine,
                      const TLightCurveKind &kind) {
-  form.MinimumJD = RepairedMinimumJD(form);
   const double minimum = form.MinimumJD;
 
   const TChartData data = CollectChartPoints(formular, form, false, kind.DrawsLimits);

@@ -117,8 +117,11 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   // minimum line starts.
   Form.Datum.SetDate(night.Evening);
   // Where the night starts, not where the observer found the minimum.
-  Form.MinimumJD = first->JD;
-  Form.MinimumTimed = false;
+  {
+    // Filled in with the table; the import command recalculates after.
+    TUpdatingGuard updating(Form);
+    Form.SetMinimum(first->JD, TMinimumOrigin::Program);
+  }
   if (series)
     TakeSeriesNames(*series, report);
   return report;

@@ -33,9 +33,7 @@ void TFormular::ClearBase() {
   Form.PER.SetText("");
   Form.Sestupnych.SetText("0");
   // 0 h UT of the day after the evening: the middle of the observing night.
-  Form.MinimumJD = NightMiddleJD(Form.Datum.Date());
-  // Neither set by the observer nor known not to be: saved without saying.
-  Form.MinimumTimed.reset();
+  Form.SetMinimum(NightMiddleJD(Form.Datum.Date()), TMinimumOrigin::NewProtocol);
   NextCompRow = 1;
 }
 
