@@ -22,7 +22,7 @@ void BM_SaveProjectCCD(benchmark::State &state) {
   FillCCDProtocol(f, n);
   const std::string path = dir.PathOf("night.xml");
   for (auto _ : state)
-    f.Form.SaveProject(path);
+    f.Form.Files.SaveProject(path);
   state.counters["file_MB"] = static_cast<double>(ReadFileBytes(path).size()) / 1e6;
   SetPerRow(state, n);
 }
@@ -35,11 +35,11 @@ void BM_LoadProjectCCD(benchmark::State &state) {
   {
     TFormFixture source(TProtocolKind::CCD);
     FillCCDProtocol(source, n);
-    source.Form.SaveProject(path);
+    source.Form.Files.SaveProject(path);
   }
   TFormFixture f(TProtocolKind::Visual);
   for (auto _ : state)
-    f.Form.LoadProject(path);
+    f.Form.Files.LoadProject(path);
   // Every row and the empty one the recalculation appends.
   if (f.Form.Grid.RowCount() != n + 2)
     state.SkipWithError("not every row was loaded");
@@ -95,7 +95,7 @@ void BM_UndoImportCCD(benchmark::State &state) {
   const std::string path = dir.PathOf("night.txt");
   WriteFileAtomic(path, MakeImportFile(n, TImportOrder::Time));
   TFormFixture f(TProtocolKind::CCD);
-  f.Form.ImportObservations(path);
+  f.Form.Table.ImportObservations(path);
   if (!f.Form.CanUndo())
     state.SkipWithError("the import made no step");
   for (auto _ : state) {
@@ -121,9 +121,9 @@ void BM_HistoryOf100Steps(benchmark::State &state) {
       if (sorts) {
         // A row out of order, so that every sort changes the table.
         f.Form.Grid.SetCell(1, 1 + i, "2453445,0");
-        f.Form.SortByTime();
+        f.Form.Table.SortByTime();
       } else {
-        f.Form.GridSetEditText(4, 1 + (i * 997) % n, "poznámka " + std::to_string(i));
+        f.Form.Table.GridSetEditText(4, 1 + (i * 997) % n, "poznámka " + std::to_string(i));
       }
     }
     bytes = f.Form.History.Bytes();

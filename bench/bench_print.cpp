@@ -3,7 +3,7 @@
 #include "../tests/core/FakeSurface.h"
 #include "../tests/core/FakeUi.h"
 
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Numbers.h"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "io/Konfig.h"
 #include "model/TypClass.h"
 #include "platform/ChartCanvas.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
   if (argc == 4 && std::string(argv[1]) == "--write") {
     TFormFixture f(TProtocolKind::CCD);
     FillCCDProtocol(f, std::atoi(argv[3]));
-    f.Form.SaveProject(argv[2]);
+    f.Form.Files.SaveProject(argv[2]);
     return 0;
   }
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -73,11 +73,11 @@ int main(int argc, char **argv) {
   {
     TFormFixture f(TProtocolKind::Visual);
     mark("empty window");
-    f.Form.LoadProject(path);
+    f.Form.Files.LoadProject(path);
     mark("load");
     f.Formular().RecalculateAll();
     mark("recalculate");
-    f.Form.SaveProject(path);
+    f.Form.Files.SaveProject(path);
     mark("save");
     TNullCanvas canvas;
     f.Form.GraphPaint(canvas);

@@ -12,7 +12,7 @@
 #include "analysis/MinimumAssistant.h"
 #include "model/LightPoints.h"
 #include "platform/ChartCanvas.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <cmath>
 #include <cstddef>

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   double number = -1.0;
   const bool isNumber = TryStrToFloat(ToLocalDecimal(answer), number);
   try {
-    form.EnterMinimum();
+    form.Minimum.EnterMinimum();
   } catch (const EConvertError &error) {
     // Only an answer that is neither a usable number nor a time fails.
     // The message quotes the answer; a NUL in it (which no dialog gives)
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // The minute buttons and a new evening date.
   static const int steps[] = {-10, -1, 1, 10};
   const double moment = form.MinimumJD;
-  form.ShiftMinimum(steps[(choice >> 1) & 3]);
+  form.Minimum.ShiftMinimum(steps[(choice >> 1) & 3]);
   if (std::isfinite(moment) && std::fabs(moment) < 1e9)
     FUZZ_CHECK(std::fabs(form.MinimumJD - moment) <= 1.0 + 1e-6);
   form.Datum.SetDate(form.Datum.Date() + static_cast<int>((choice >> 3) & 7) - 3, true);

@@ -26,7 +26,7 @@ std::string WriteCCDProject(const TBenchDir &dir, int n) {
   const std::string path = dir.PathOf("night.xml");
   TFormFixture source(TProtocolKind::CCD);
   FillCCDProtocol(source, n);
-  source.Form.SaveProject(path);
+  source.Form.Files.SaveProject(path);
   return path;
 }
 
@@ -47,7 +47,7 @@ struct TWindowFixture {
 
   // Opens the project and shows its table, laid out and painted once.
   void OpenAndShow(const std::string &path) {
-    RunGuarded(Window.get(), [&] { Form->LoadProject(path); });
+    RunGuarded(Window.get(), [&] { Form->Files.LoadProject(path); });
     Form->PageChanged(TPage::GridSheet);
     Window->RefreshFromCore();
     Window->show();

@@ -4,7 +4,7 @@
 #include "NahledDlg.h"
 #include "QtPrintSurface.h"
 #include "model/TypClass.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Error.h"
 
 #include <QFile>

@@ -31,13 +31,15 @@ TChartPage::TChartPage(MainWindow &window, TMainForm &form) : TFormPage(window, 
       ChartTools->addAction(KalvornaIcon(TIcon::EnterMinimum), QStringLiteral("Vložit okamžik minima"));
   enter->setObjectName(QStringLiteral("ToolButton10"));
   PageTool(ChartTools, enter, QStringLiteral("Vložit okamžik minima"), QKeySequence(Qt::CTRL | Qt::Key_T));
-  connect(enter, &QAction::triggered, this, [this, &f] { Window.Command([&f] { f.EnterMinimum(); }); });
+  connect(enter, &QAction::triggered, this,
+          [this, &f] { Window.Command([&f] { f.Minimum.EnterMinimum(); }); });
   QAction *suggest =
       ChartTools->addAction(KalvornaIcon(TIcon::SuggestMinimum), QStringLiteral("Navrhnout minimum"));
   suggest->setObjectName(QStringLiteral("SuggestMinimumBtn"));
   suggest->setToolTip(QStringLiteral(
       "Navrhnout okamžik minima zrcadlením křivky, metodou Kwee–van Woerden a proložením modelu"));
-  connect(suggest, &QAction::triggered, this, [this, &f] { Window.Command([&f] { f.SuggestMinimum(); }); });
+  connect(suggest, &QAction::triggered, this,
+          [this, &f] { Window.Command([&f] { f.Minimum.SuggestMinimum(); }); });
   // Its key (Ctrl+M) is the window's, so that it works from every page.
   ChartTools->widgetForAction(suggest)->setFocusPolicy(Qt::TabFocus);
   ChartTools->addSeparator();
@@ -63,7 +65,7 @@ TChartPage::TChartPage(MainWindow &window, TMainForm &form) : TFormPage(window, 
     PageTool(ChartTools, a, s.Hint, s.Keys);
     const int step = s.Step;
     connect(a, &QAction::triggered, this,
-            [this, &f, step] { Window.Command([&f, step] { f.ShiftMinimum(step); }); });
+            [this, &f, step] { Window.Command([&f, step] { f.Minimum.ShiftMinimum(step); }); });
   }
 
   Graph = new TChartWidget(page);
@@ -73,11 +75,11 @@ TChartPage::TChartPage(MainWindow &window, TMainForm &form) : TFormPage(window, 
         RunGuardedDeferred(this, [this, &canvas] { Form.GraphPaint(canvas); });
       },
       [this](TMouseButton button, int x, int y) {
-        Window.Call([this, button, x, y] { Form.GraphMouseDown(button, x, y); });
+        Window.Call([this, button, x, y] { Form.Minimum.GraphMouseDown(button, x, y); });
       },
-      [this](int x, int y) { Window.Call([this, x, y] { Form.GraphMouseMove(x, y); }); },
+      [this](int x, int y) { Window.Call([this, x, y] { Form.Minimum.GraphMouseMove(x, y); }); },
       [this](TMouseButton button, int x, int y) {
-        Window.Call([this, button, x, y] { Form.GraphMouseUp(button, x, y); });
+        Window.Call([this, button, x, y] { Form.Minimum.GraphMouseUp(button, x, y); });
       },
   });
 
@@ -141,7 +143,7 @@ QGroupBox *TChartPage::BuildSuggestionPanel(QWidget *parent) {
     Window.Command([&f, on] {
       f.SuggestTrend = on;
       if (f.Suggestion.Shown)
-        f.SuggestMinimum();
+        f.Minimum.SuggestMinimum();
     });
   });
   SuggestionReason = new QLabel(SuggestionW);
@@ -220,7 +222,7 @@ TChartPage::TProposalView TChartPage::BuildProposal(QWidget *parent, TMinimumMet
   view.Use->setObjectName(QLatin1String(name) + QLatin1String("Use"));
   view.Use->setToolTip(QStringLiteral("Nastavit okamžik minima na tento návrh"));
   connect(view.Use, &QPushButton::clicked, this,
-          [this, &f, method] { Window.Command([&f, method] { f.AcceptSuggestion(method); }); });
+          [this, &f, method] { Window.Command([&f, method] { f.Minimum.AcceptSuggestion(method); }); });
 
   auto *layout = new QVBoxLayout(view.Frame);
   layout->setContentsMargins(6, 4, 6, 6);

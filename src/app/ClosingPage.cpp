@@ -33,7 +33,7 @@ TClosingPage::TClosingPage(MainWindow &window, TMainForm &form) : TFormPage(wind
   sestupnych->setMaximumWidth(90);
   label = AddLabel(QStringLiteral("z toho &sestupných"), sestupnych, "LabelSestupnych");
   QPushButton *spocitat =
-      AddButton(QStringLiteral("S&počítat"), QString(), "Button1", [&f] { f.CountDescending(); });
+      AddButton(QStringLiteral("S&počítat"), QString(), "Button1", [&f] { f.Minimum.CountDescending(); });
   grid->addWidget(label, row, 0);
   grid->addWidget(sestupnych, row, 1);
   grid->addWidget(spocitat, row, 2, Qt::AlignLeft);

@@ -25,17 +25,17 @@ TFilePage::TFilePage(MainWindow &window, TMainForm &form) : TFormPage(window, fo
   };
   const TButtonInfo open{"OpenBtn", QStringLiteral("Otevřít..."),
                          QStringLiteral("Načíst protokol ze souboru"), TIcon::Open,
-                         [&f] { f.Open(); }};
+                         [&f] { f.Files.Open(); }};
   const TButtonInfo create{"NewBtn", QStringLiteral("Nový..."), QStringLiteral("Vytvořit nový protokol"),
-                           TIcon::New, [&f] { f.New(); }};
+                           TIcon::New, [&f] { f.Files.New(); }};
   const TButtonInfo save{"SaveBtn", QStringLiteral("Uložit"), QStringLiteral("Uložit protokol do souboru"),
-                         TIcon::Save, [&f] { f.Save(); }};
+                         TIcon::Save, [&f] { f.Files.Save(); }};
   const TButtonInfo saveAs{"SaveAsBtn", QStringLiteral("Uložit jako..."),
                            QStringLiteral("Uložit protokolu do souboru pod jiným jménem"), TIcon::SaveAs,
-                           [&f] { f.SaveAs(); }};
+                           [&f] { f.Files.SaveAs(); }};
   const TButtonInfo print{"PrintBtn", QStringLiteral("Vytisknout"),
                           QStringLiteral("Otevřít náhled a nabídnout tisk protokolu"), TIcon::Print,
-                          [&f] { f.Print(); }};
+                          [&f] { f.Files.Print(); }};
   const TButtonInfo about{"AboutBtn", QStringLiteral("O programu..."), QStringLiteral("Informace o programu"),
                           TIcon::About, [&f] { f.ShowAbout(); }};
   const TButtonInfo help{"HelpBtn", QStringLiteral("Nápověda"), QStringLiteral("Elektronická nápověda"),
@@ -93,7 +93,7 @@ TFilePage::TFilePage(MainWindow &window, TMainForm &form) : TFormPage(window, fo
   recentLabel->setBuddy(RecentW);
   connect(RecentW, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
     const std::string path = item->data(Qt::UserRole).toString().toStdString();
-    Window.Command([this, path] { Form.OpenRecentClick(path); });
+    Window.Command([this, path] { Form.Files.OpenRecentClick(path); });
   });
 
   auto *outer = new QVBoxLayout(this);

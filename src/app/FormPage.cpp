@@ -164,7 +164,8 @@ void TFormPage::BindTable(TGridView *view, TTableId table) {
   handlers.SelectCell = [window, form, table](int col, int row) {
     bool allowed = true;
     window->CallThenRefreshLater([form, table, col, row, &allowed] {
-      allowed = table == TTableId::Grid ? form->GridSelectCell(col, row) : form->CompsSelectCell(col, row);
+      allowed = table == TTableId::Grid ? form->Table.GridSelectCell(col, row)
+                                        : form->Table.CompsSelectCell(col, row);
     });
     return allowed;
   };
@@ -173,18 +174,18 @@ void TFormPage::BindTable(TGridView *view, TTableId table) {
     emit window->cellEditForwarded(static_cast<int>(table), col, row, text);
     window->CallThenRefreshLater([form, table, col, row, &value] {
       if (table == TTableId::Grid)
-        form->GridSetEditText(col, row, value);
+        form->Table.GridSetEditText(col, row, value);
       else
-        form->CompsSetEditText(col, row, value);
+        form->Table.CompsSetEditText(col, row, value);
     });
   };
   handlers.KeyDown = [window, form, table](TKey key) {
-    window->CallThenRefreshLater([form, table, key] { form->GridKeyDown(table, key); });
+    window->CallThenRefreshLater([form, table, key] { form->Table.GridKeyDown(table, key); });
   };
   if (table == TTableId::Grid) {
-    handlers.Enter = [window, form] { window->CallThenRefreshLater([form] { form->GridEnter(); }); };
+    handlers.Enter = [window, form] { window->CallThenRefreshLater([form] { form->Table.GridEnter(); }); };
     handlers.DownOnLastRow = [window, form] {
-      window->CallThenRefreshLater([form] { form->GridDownOnLastRow(); });
+      window->CallThenRefreshLater([form] { form->Table.GridDownOnLastRow(); });
     };
   }
   view->SetHandlers(std::move(handlers));

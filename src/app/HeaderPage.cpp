@@ -110,9 +110,9 @@ THeaderPage::THeaderPage(MainWindow &window, TMainForm &form) : TFormPage(window
     const char *Name;
     std::function<void()> Action;
   } katActions[] = {
-      {QStringLiteral("&Načíst"), "LoadKat", [&f] { f.LoadFromCatalog(); }},
-      {QStringLiteral("&Uložit"), "SaveKat", [&f] { f.SaveToCatalog(); }},
-      {QStringLiteral("&Vymazat"), "DelKat", [&f] { f.DeleteFromCatalog(); }},
+      {QStringLiteral("&Načíst"), "LoadKat", [&f] { f.CatalogCommands.LoadFromCatalog(); }},
+      {QStringLiteral("&Uložit"), "SaveKat", [&f] { f.CatalogCommands.SaveToCatalog(); }},
+      {QStringLiteral("&Vymazat"), "DelKat", [&f] { f.CatalogCommands.DeleteFromCatalog(); }},
   };
   for (const auto &k : katActions) {
     QPushButton *button = AddButton(k.Caption, QString(), k.Name, k.Action);

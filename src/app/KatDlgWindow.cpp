@@ -1,6 +1,6 @@
 #include "KatDlgWindow.h"
 
-#include "form/KatDlg.h"
+#include "form/LoadKatDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

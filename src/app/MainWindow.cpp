@@ -257,18 +257,18 @@ void MainWindow::BuildShortcuts() {
     QKeySequence Keys;
     std::function<void()> Action;
   } shortcuts[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_N), [&f] { f.New(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.Open(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), [&f] { f.Save(); }},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&f] { f.SaveAs(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_P), [&f] { f.Print(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_N), [&f] { f.Files.New(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.Files.Open(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), [&f] { f.Files.Save(); }},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&f] { f.Files.SaveAs(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_P), [&f] { f.Files.Print(); }},
       {QKeySequence(Qt::Key_F1), [&f] { f.ContextHelp(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ShowPrediction(); }},
       // The minimum assistant from anywhere: the chart page with the proposal.
       {QKeySequence(Qt::CTRL | Qt::Key_M),
        [&f] {
          f.PageChanged(TPage::ImgSheet);
-         f.SuggestMinimum();
+         f.Minimum.SuggestMinimum();
        }},
   };
   for (const auto &s : shortcuts) {
@@ -320,7 +320,8 @@ void MainWindow::dropEvent(QDropEvent *event) {
   const std::string file = path.toStdString();
   // After the drop is over: the save question must not run inside it.
   QMetaObject::invokeMethod(
-      this, [this, file, onTable] { Command([this, file, onTable] { FForm.DropFile(file, onTable); }); },
+      this,
+      [this, file, onTable] { Command([this, file, onTable] { FForm.Files.DropFile(file, onTable); }); },
       Qt::QueuedConnection);
 }
 
@@ -399,7 +400,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   ComparisonPage->View()->FinishEditing();
   bool mayClose = false;
   // A failed save question keeps the window open; the message says why.
-  if (!RunGuarded(this, [this, &mayClose] { mayClose = FForm.CloseQuery(); }) || !mayClose) {
+  if (!RunGuarded(this, [this, &mayClose] { mayClose = FForm.Files.CloseQuery(); }) || !mayClose) {
     RefreshFromCore();
     event->ignore();
     return;
@@ -407,7 +408,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   // The window closes even when the configuration cannot be written; the
   // error has been shown.
   RememberPlacement();
-  RunGuarded(this, [this] { FForm.Close(); });
+  RunGuarded(this, [this] { FForm.Files.Close(); });
   event->accept();
 }
 

@@ -2,7 +2,7 @@
 
 #include "QtConvert.h"
 #include "QtPrintSurface.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 

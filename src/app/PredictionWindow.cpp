@@ -12,7 +12,7 @@
 #include "form/MainForm.h"
 #include "form/PredictionForm.h"
 #include "io/Konfig.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
@@ -532,7 +532,7 @@ void TPredictionWindow::EditSites() {
   const std::string chosenName = chosen ? chosen->Name : std::string();
   Form.Config.Sites = dialog.Sites();
   Form.Config.DefaultSite = dialog.DefaultSite();
-  Form.OfferSiteNames();
+  Form.Histories.OfferSiteNames();
   RunGuarded(this, [this] { Form.Config.Save(); });
   int index = Form.Config.DefaultSite;
   for (size_t i = 0; i < Form.Config.Sites.size(); ++i)

@@ -11,9 +11,9 @@
 #include "QtConvert.h"
 #include "QtPrintSurface.h"
 #include "Select.h"
-#include "form/KatDlg.h"
+#include "form/LoadKatDlg.h"
 #include "form/MainForm.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -324,7 +324,7 @@ void QtUiPort::ShowPreview(TFormular &formular) {
     TBusyCursor busy(*this);
     formular.Print(engine);
     if (Window)
-      proposedName = QString::fromStdString(Window->Form().DefaultFileName());
+      proposedName = QString::fromStdString(Window->Form().Files.DefaultFileName());
   }
   TNahledDlg preview(engine, proposedName, DialogParent());
   preview.OnHelp = [this](int context) { ShowHelp(context); };

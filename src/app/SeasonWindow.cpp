@@ -279,7 +279,7 @@ void TSeasonWindow::OpenRow(int row) {
   {
     // The main window shows the opened protocol once, when it is complete.
     const TChangeSignal::TBatch batch(Form.Changed);
-    RunGuarded(this, [this, &file, &opened] { opened = Form.OpenRecentClick(file); });
+    RunGuarded(this, [this, &file, &opened] { opened = Form.Files.OpenRecentClick(file); });
   }
   if (Main && opened) {
     Main->raise();

@@ -21,21 +21,21 @@ TTablePage::TTablePage(MainWindow &window, TMainForm &form) : TFormPage(window, 
     return a;
   };
   add(TIcon::AddRow, "ToolButton5", QStringLiteral("Přidat řádek"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-      [&f] { f.InsertRow(); });
+      [&f] { f.Table.InsertRow(); });
   add(TIcon::RemoveRow, "ToolButton6", QStringLiteral("Odebrat řádek"),
-      QKeySequence(Qt::CTRL | Qt::Key_Delete), [&f] { f.DeleteRow(); });
+      QKeySequence(Qt::CTRL | Qt::Key_Delete), [&f] { f.Table.DeleteRow(); });
   add(TIcon::ClearTable, "ToolButton14", QStringLiteral("Vymazat celou tabulku"),
-      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [&f] { f.ClearWholeTable(); });
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [&f] { f.Table.ClearWholeTable(); });
   add(TIcon::SortByTime, "ToolButton7", QStringLiteral("Seřadit řádky podle času"),
-      QKeySequence(Qt::CTRL | Qt::Key_R), [&f] { f.SortByTime(); });
+      QKeySequence(Qt::CTRL | Qt::Key_R), [&f] { f.Table.SortByTime(); });
   add(TIcon::Recalculate, "ToolButton13", QStringLiteral("Přepočítat tabulku"), QKeySequence(Qt::Key_F9),
-      [&f] { f.Recalculate(); });
+      [&f] { f.Table.Recalculate(); });
   ToolButton11 = GridTools->addSeparator();
   ToolButton11->setObjectName(QStringLiteral("ToolButton11"));
   ToolButton8 = add(TIcon::Import, "ToolButton8", QStringLiteral("Načíst tabulku ze souboru"),
-                    QKeySequence(Qt::CTRL | Qt::Key_I), [&f] { f.Import(); });
+                    QKeySequence(Qt::CTRL | Qt::Key_I), [&f] { f.Table.Import(); });
   ToolButton12 = add(TIcon::Export, "ToolButton12", QStringLiteral("Exportovat tabulku do souboru"),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [&f] { f.Export(); });
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [&f] { f.Table.Export(); });
 
   GridW = new TGridView(f.Grid, this);
   GridW->setObjectName(QStringLiteral("Grid"));

@@ -24,7 +24,7 @@ private:
   // opened as from the command line.
   static void OpenDipNight(TAppFixture &app) {
     RunGuarded(app.Window.get(), [&app] {
-      app.Form->LoadProject(KALVORNA_TEST_DATA "/example_dip_ccd.xml");
+      app.Form->Files.LoadProject(KALVORNA_TEST_DATA "/example_dip_ccd.xml");
       app.Form->UpdateView();
     });
     app.Form->MarkSaved();

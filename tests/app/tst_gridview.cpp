@@ -213,7 +213,7 @@ private slots:
     QSignalSpy forwarded(app.Window.get(), &MainWindow::cellEditForwarded);
     bool enterKnown = false;
     connect(app.Window.get(), &MainWindow::cellEditForwarded, this,
-            [&] { enterKnown = app.Form->EnterPressed; });
+            [&] { enterKnown = app.Form->Table.EnterPressed; });
     TypeIntoTable(view, QStringLiteral("2152"));
     QWidget *editor = view->OpenEditor();
     QVERIFY(editor);
@@ -272,20 +272,20 @@ private slots:
     view->setFocus();
     QApplication::processEvents();
     QTest::keyClick(view, Qt::Key_Return);
-    QVERIFY(app.Form->EnterPressed);
+    QVERIFY(app.Form->Table.EnterPressed);
     // Enter opened the editor of the current cell; a key typed there is
     // reported too.
     QWidget *editor = view->OpenEditor();
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_A);
-    QVERIFY(!app.Form->EnterPressed);
+    QVERIFY(!app.Form->Table.EnterPressed);
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!view->OpenEditor());
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClick(view->OpenEditor(), Qt::Key_Escape);
     QTRY_VERIFY(!view->OpenEditor());
     QTest::keyClick(view, Qt::Key_Delete);
-    QVERIFY(!app.Form->EnterPressed);
+    QVERIFY(!app.Form->Table.EnterPressed);
     QVERIFY(!view->OpenEditor());
   }
 

@@ -1,7 +1,7 @@
 #include "../core/FakeUi.h"
 #include "KatDlgWindow.h"
 #include "catalog/Katalog.h"
-#include "form/KatDlg.h"
+#include "form/LoadKatDlg.h"
 
 #include <QLineEdit>
 #include <QListWidget>

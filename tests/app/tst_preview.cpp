@@ -1,6 +1,6 @@
 #include "NahledDlg.h"
 #include "QtPrintSurface.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 

@@ -4,7 +4,7 @@
 // frames with rectangles relative to one box (the body column or a frame),
 // so tests can assert where the printed protocol put things.
 
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <stdexcept>
 #include <string>

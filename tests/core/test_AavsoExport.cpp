@@ -25,7 +25,7 @@ std::string ExportThroughTheDialog(TFormFixture &f, const TTempDir &dir) {
   if (f.Config.AavsoCode.empty())
     f.Config.AavsoCode = "XYZ";
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
-  f.Form.Export();
+  f.Form.Table.Export();
   return ReadBytes(path);
 }
 
@@ -94,25 +94,25 @@ TEST(AavsoExport, TheObserverCodeIsAskedOnceAndKept) {
   const std::string path = dir.PathOf("rzcas.txt");
   // Cancelled: nothing is written.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
-  f.Form.Export();
+  f.Form.Table.Export();
   ASSERT_EQ(f.Ui.Queries.size(), 1u);
   EXPECT_EQ(f.Ui.Queries[0].first, "Kód pozorovatele AAVSO");
   EXPECT_FALSE(FileExists(path));
   // Not a code: an error, nothing written, nothing kept.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
   f.Ui.QueryAnswers.push_back({true, "A B"});
-  EXPECT_THROW(f.Form.Export(), EKalvornaError);
+  EXPECT_THROW(f.Form.Table.Export(), EKalvornaError);
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(f.Config.AavsoCode, "");
 
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
   f.Ui.QueryAnswers.push_back({true, " xyz1 "});
-  f.Form.Export();
+  f.Form.Table.Export();
   EXPECT_EQ(f.Config.AavsoCode, "XYZ1");
   EXPECT_NE(ReadBytes(path).find("#OBSCODE=XYZ1\r\n"), std::string::npos);
   // The next report does not ask, and the configuration keeps the code.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
-  f.Form.Export();
+  f.Form.Table.Export();
   EXPECT_EQ(f.Ui.Queries.size(), 3u);
   f.Config.Save();
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("<aavso_kod>XYZ1</aavso_kod>"), std::string::npos);
@@ -122,7 +122,7 @@ TEST(AavsoExport, TheObserverCodeIsAskedOnceAndKept) {
   // The other layouts never ask.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 2});
   f.Config.AavsoCode.clear();
-  f.Form.Export();
+  f.Form.Table.Export();
   EXPECT_EQ(f.Ui.Queries.size(), 3u);
 }
 

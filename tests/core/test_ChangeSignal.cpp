@@ -83,7 +83,7 @@ TEST(ChangeSignal, ABatchSendsOneNotificationAtItsOutermostEndAndOnlyWhenNeeded)
 // is silent.
 TEST(ChangeSignal, TheFormNotifiesOncePerChangeOfTheDocument) {
   const TTempDir dir;
-  const auto edit = [](TFormFixture &f) { f.Form.GridSetEditText(2, 1, "12,5"); };
+  const auto edit = [](TFormFixture &f) { f.Form.Table.GridSetEditText(2, 1, "12,5"); };
   const auto nothing = [](TFormFixture &) {};
   struct Case {
     const char *Name;
@@ -94,7 +94,7 @@ TEST(ChangeSignal, TheFormNotifiesOncePerChangeOfTheDocument) {
       {"cell edit", nothing, edit, 1},
       {"the same text again", edit, edit, 0},
       {"typing a name", nothing, [](TFormFixture &f) { f.Form.Hvezda.SetText("RZ Cas"); }, 1},
-      {"insert row", nothing, [](TFormFixture &f) { f.Form.InsertRow(); }, 1},
+      {"insert row", nothing, [](TFormFixture &f) { f.Form.Table.InsertRow(); }, 1},
       {"undo and redo", edit,
        [](TFormFixture &f) {
          f.Form.Undo();
@@ -102,7 +102,7 @@ TEST(ChangeSignal, TheFormNotifiesOncePerChangeOfTheDocument) {
        },
        2},
       {"undo with nothing to undo", nothing, [](TFormFixture &f) { f.Form.Undo(); }, 0},
-      {"save", edit, [&dir](TFormFixture &f) { f.Form.SaveProject(dir.PathOf("night.xml")); }, 1},
+      {"save", edit, [&dir](TFormFixture &f) { f.Form.Files.SaveProject(dir.PathOf("night.xml")); }, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -122,11 +122,11 @@ TEST(ChangeSignal, OpeningAProjectNotifiesWithTheFileInPlace) {
   const std::string path = dir.PathOf("night.xml");
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Hvezda.SetText("RZ Cas");
-  f.Form.SaveProject(path);
+  f.Form.Files.SaveProject(path);
   TFormFixture other(TProtocolKind::Visual);
   std::vector<std::string> seen;
   auto subscription = other.Form.Changed.Subscribe([&] { seen.push_back(other.Form.FileName); });
-  other.Form.OpenProjectFile(path);
+  other.Form.Files.OpenProjectFile(path);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), path);
   EXPECT_FALSE(other.Form.Modified());

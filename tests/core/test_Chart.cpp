@@ -255,32 +255,32 @@ TEST(Chart, DraggingMovesAQuarterMinutePerPixel) {
   const double start = f.Form.MinimumJD;
 
   // Without a pressed left button nothing moves.
-  f.Form.GraphMouseMove(200, 10);
-  f.Form.GraphMouseDown(TMouseButton::Right, 100, 50);
-  f.Form.GraphMouseMove(200, 10);
+  f.Form.Minimum.GraphMouseMove(200, 10);
+  f.Form.Minimum.GraphMouseDown(TMouseButton::Right, 100, 50);
+  f.Form.Minimum.GraphMouseMove(200, 10);
   EXPECT_EQ(f.Form.MinimumJD, start);
-  EXPECT_EQ(f.Form.Dragging, 0);
+  EXPECT_EQ(f.Form.Minimum.Dragging, 0);
   EXPECT_TRUE(f.Ui.DragCursor.empty());
   EXPECT_EQ(f.Ui.Repaints, 0);
 
-  f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
-  EXPECT_EQ(f.Form.Dragging, 1);
+  f.Form.Minimum.GraphMouseDown(TMouseButton::Left, 100, 50);
+  EXPECT_EQ(f.Form.Minimum.Dragging, 1);
   EXPECT_EQ(f.Ui.DragCursor, std::vector<bool>{true});
-  f.Form.GraphMouseMove(140, 80);
+  f.Form.Minimum.GraphMouseMove(140, 80);
   EXPECT_NEAR(f.Form.MinimumJD, start + 10.0 / 1440, 1e-9);
   EXPECT_EQ(f.Form.MinDT.Text(), "15. 3. 2005 00:10 ");
   EXPECT_FALSE(f.Form.MinJDhel.Text().empty());
   EXPECT_EQ(f.Ui.Repaints, 1);
   // A right button released meanwhile does not end the drag.
-  f.Form.GraphMouseUp(TMouseButton::Right, 140, 80);
-  f.Form.GraphMouseMove(100, 0);
+  f.Form.Minimum.GraphMouseUp(TMouseButton::Right, 140, 80);
+  f.Form.Minimum.GraphMouseMove(100, 0);
   EXPECT_EQ(f.Form.MinimumJD, start);
   EXPECT_EQ(f.Ui.Repaints, 2);
 
-  f.Form.GraphMouseUp(TMouseButton::Left, 100, 0);
-  EXPECT_EQ(f.Form.Dragging, 0);
+  f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 100, 0);
+  EXPECT_EQ(f.Form.Minimum.Dragging, 0);
   EXPECT_EQ(f.Ui.DragCursor, (std::vector<bool>{true, false}));
-  f.Form.GraphMouseMove(300, 0);
+  f.Form.Minimum.GraphMouseMove(300, 0);
   EXPECT_EQ(f.Form.MinimumJD, start);
   EXPECT_FALSE(f.Form.Modified());
 }

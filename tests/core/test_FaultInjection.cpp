@@ -92,32 +92,32 @@ const std::string OldUserCatalog =
 std::vector<TTarget> Targets() {
   return {
       {"project (CCD)", TProtocolKind::CCD, "night.xml", Fixture("example_ccd.xml"), nullptr,
-       [](TFaultFixture &f) { f.Form.SaveProject(f.PathOf("night.xml")); }},
+       [](TFaultFixture &f) { f.Form.Files.SaveProject(f.PathOf("night.xml")); }},
       {"project (visual)", TProtocolKind::Visual, "night.xml", Fixture("example_visual.xml"), nullptr,
-       [](TFaultFixture &f) { f.Form.SaveProject(f.PathOf("night.xml")); }},
+       [](TFaultFixture &f) { f.Form.Files.SaveProject(f.PathOf("night.xml")); }},
       {"project through Save", TProtocolKind::CCD, "night.xml", Fixture("example_ccd.xml"), nullptr,
        [](TFaultFixture &f) {
          // The configuration is saved after the project, in a directory of
          // its own.
          f.Form.FileName = f.PathOf("night.xml");
-         f.Form.Save();
+         f.Form.Files.Save();
        }},
       {"configuration", TProtocolKind::Visual, "kalvorna.cfg", "<konfig>old</konfig>\r\n", nullptr,
        [](TFaultFixture &f) {
          f.Form.Pozorovatel.AddItem("N. N.");
          f.Config.FilePath = f.PathOf("kalvorna.cfg");
-         f.Form.WriteConfig();
+         f.Form.Histories.WriteConfig();
        }},
       {"export", TProtocolKind::CCD, "rzcas.txt", "2453444.00000 0.100\r\n", nullptr,
        [](TFaultFixture &f) { f.Formular().ExportFile(3, f.PathOf("rzcas.txt")); }},
       {"AAVSO export", TProtocolKind::CCD, "rzcas.txt", "#TYPE=EXTENDED\r\n", nullptr,
        [](TFaultFixture &f) { f.Formular().ExportFile(4, f.PathOf("rzcas.txt")); }},
       {"user catalogue save", TProtocolKind::CCD, "user.dat", OldUserCatalog, SaveKatFailed,
-       [](TFaultFixture &f) { f.Form.SaveToCatalog(); }},
+       [](TFaultFixture &f) { f.Form.CatalogCommands.SaveToCatalog(); }},
       {"user catalogue delete", TProtocolKind::CCD, "user.dat", OldUserCatalog, DelKatFailed,
        [](TFaultFixture &f) {
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         f.Form.DeleteFromCatalog();
+         f.Form.CatalogCommands.DeleteFromCatalog();
        }},
   };
 }
@@ -440,7 +440,7 @@ TEST(FaultInjection, AStaleTemporaryCatalogueFileIsRemovedNeverWrittenThrough) {
       fs::create_symlink(f.Dir.Dir / "victim.txt", f.Dir.Dir / "user.$$$");
     else
       f.Dir.Put("user.$$$", "stale");
-    f.Form.SaveToCatalog();
+    f.Form.CatalogCommands.SaveToCatalog();
     EXPECT_EQ(f.Ui.Messages.back().Type, TMsgDlgType::Information) << link;
     EXPECT_EQ(ReadBytes(f.PathOf("victim.txt")), "keep me") << link;
     EXPECT_FALSE(PathExists(f.PathOf("user.$$$"))) << link;
@@ -459,7 +459,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
       {"Save",
        [](TFaultFixture &f) {
          f.Form.FileName = f.PathOf("night.xml");
-         f.Form.Save();
+         f.Form.Files.Save();
        },
        [](TFaultFixture &f) {
          EXPECT_NE(ReadBytes(f.PathOf("night.xml")).find("RZ Cas"), std::string::npos);
@@ -468,7 +468,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
       {"Save As",
        [](TFaultFixture &f) {
          f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.PathOf("night.xml")});
-         f.Form.SaveAs();
+         f.Form.Files.SaveAs();
        },
        [](TFaultFixture &f) {
          EXPECT_EQ(f.Form.FileName, f.PathOf("night.xml"));
@@ -478,7 +478,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
        [](TFaultFixture &f) {
          f.Form.MarkSaved();
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{FixturePath("example_visual.xml")});
-         f.Form.Open();
+         f.Form.Files.Open();
        },
        [](TFaultFixture &f) {
          EXPECT_EQ(f.Form.FileName, FixturePath("example_visual.xml"));
@@ -487,15 +487,15 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
       {"import",
        [](TFaultFixture &f) {
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{FixturePath("import_example.txt")});
-         f.Form.Import();
+         f.Form.Table.Import();
        },
        [](TFaultFixture &f) { EXPECT_EQ(f.Form.Grid.Cell(1, 1), "53444,41234"); }},
       {"close",
        [](TFaultFixture &f) {
          f.Form.FileName = f.PathOf("night.xml");
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         EXPECT_TRUE(f.Form.CloseQuery());
-         f.Form.Close();
+         EXPECT_TRUE(f.Form.Files.CloseQuery());
+         f.Form.Files.Close();
        },
        [](TFaultFixture &f) {
          EXPECT_NE(ReadBytes(f.PathOf("night.xml")).find("RZ Cas"), std::string::npos);

@@ -27,7 +27,7 @@ struct TImportFixture : TFormFixture {
   void Import(const std::string &bytes) {
     const std::string path = Dir.Put("data.txt", bytes);
     Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-    Form.Import();
+    Form.Table.Import();
   }
 
   TTempDir Dir;
@@ -395,10 +395,10 @@ TEST(ImportExport, AnImportedTableReopensWithTheSameTexts) {
   EXPECT_EQ(times, (TTexts{"58403,5412", "58403,541276", "58403,5412765", ""}));
   EXPECT_EQ(values, (TTexts{"-0,5", "12,3456", "0,1", ""}));
   const std::string path = f.Dir.PathOf("night.xml");
-  f.Form.SaveProject(path);
+  f.Form.Files.SaveProject(path);
   EXPECT_NE(ReadBytes(path).find("<data JD=\"58403.541276\" DMAG=\"12.3456\""), std::string::npos);
   TFormFixture again(TProtocolKind::Visual);
-  again.Form.LoadProject(path);
+  again.Form.Files.LoadProject(path);
   EXPECT_EQ(again.Column(1), times);
   EXPECT_EQ(again.Column(2), values);
 }
@@ -417,7 +417,7 @@ TEST(ImportExport, AnAavsoReportComesBackFromItsExport) {
   f.Config.AavsoCode = "XYZ";
   const std::string path = f.Dir.PathOf("1234cyg.txt");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 4});
-  f.Form.Export();
+  f.Form.Table.Export();
   EXPECT_EQ(ReadBytes(path), report);
 }
 
@@ -448,13 +448,13 @@ TEST(ImportExport, ACancelledOrFailedImportKeepsTheTable) {
   TImportFixture f;
   f.SetColumn(1, {"53444,1"});
   f.SetColumn(2, {"0,5"});
-  f.Form.Import(); // cancelled
+  f.Form.Table.Import(); // cancelled
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
   EXPECT_FALSE(f.Form.Modified());
   EXPECT_EQ(f.Config.ImportDir, "/imports");
 
   f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("missing.txt"), 1});
-  EXPECT_THROW(f.Form.Import(), EInOutError);
+  EXPECT_THROW(f.Form.Table.Import(), EInOutError);
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
   EXPECT_EQ(f.Column(2), TTexts{"0,5"});
   EXPECT_FALSE(f.Form.Modified());
@@ -497,7 +497,7 @@ TEST(ImportExport, TheExportCommandProposesTheStarsNameAndAsksBeforeOverwriting)
     const std::string path = f.Dir.Put("out.txt", "old content that is longer");
     f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 3});
     f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-    f.Form.Export();
+    f.Form.Table.Export();
     ASSERT_EQ(f.Ui.SaveRequests.size(), 1u);
     const TFileDialogRequest &request = f.Ui.SaveRequests[0];
     EXPECT_EQ(request.FileName, c.Proposed) << c.Star;
@@ -521,7 +521,7 @@ TEST(ImportExport, TheExportCommandProposesTheStarsNameAndAsksBeforeOverwriting)
     f.Dir.Put("out.txt", "keep");
     f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 2});
     f.Ui.MessageAnswers.push_back(TModalResult::No);
-    f.Form.Export();
+    f.Form.Table.Export();
     EXPECT_EQ(f.Ui.SaveRequests.back().FilterIndex, 3);
     EXPECT_EQ(ReadBytes(path), "keep");
     EXPECT_EQ(f.Config.ExportLayout, 3);

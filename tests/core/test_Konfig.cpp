@@ -51,7 +51,7 @@ TEST(Konfig, TheFileListsEveryHistoryThenTheKindAndTheDirectories) {
   f.Config.ProjectDir = "/home/pozorovatel/hvězdy";
   f.Config.ImportDir = "/tmp/a'b";
   f.Config.ExportDir = "";
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   const std::string expected =
       Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n"
            "<konfig>\n"
@@ -90,7 +90,7 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   SetItems(m.Filtr, twelve, 11);
   f.Config.ProtocolType = "CCD";
   f.Config.ProjectDir = "/p \"q\"/Фото";
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("ST-8 &#x201E;&#x416;&#x443;&#x43A;&#x201C; &#x1F600;"),
             std::string::npos);
 
@@ -98,7 +98,7 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   g.Config.FilePath = f.Config.FilePath;
   g.Form.Pozorovatel.SetText("leftover");
   g.Form.MarkSaved();
-  g.Form.LoadConfig();
+  g.Form.Histories.LoadConfig();
   EXPECT_EQ(g.Form.Pozorovatel.Items(), m.Pozorovatel.Items());
   EXPECT_EQ(g.Form.Pozorovatel.Text(), "Jiří & \"syn\" <x>");
   // No entry was selected: the newest is the text.
@@ -164,7 +164,7 @@ TEST(Konfig, TheEntryMarkedActiveBecomesTheText) {
   for (const auto &c : cases) {
     TKonfigFixture f;
     f.Dir.Put("kalvorna.cfg", Crlf(std::string(Header) + c.Body + Paths));
-    f.Form.LoadConfig();
+    f.Form.Histories.LoadConfig();
     EXPECT_EQ(f.Form.Pozorovatel.Items(), c.Items) << c.Name;
     EXPECT_EQ(f.Form.Pozorovatel.Text(), c.Text) << c.Name;
     EXPECT_EQ(f.Config.ImportDir, "/i") << c.Name;
@@ -175,7 +175,7 @@ TEST(Konfig, WithoutAFileTheHistoriesAreEmptyAndTheDirectoriesDefault) {
   TKonfigFixture f;
   SetItems(f.Form.Pozorovatel, {"A"}, 0);
   f.Config.ProtocolType = "CCD";
-  f.Form.LoadConfig();
+  f.Form.Histories.LoadConfig();
   EXPECT_TRUE(f.Form.Pozorovatel.Items().empty());
   EXPECT_EQ(f.Form.Pozorovatel.Text(), "");
   EXPECT_EQ(f.Config.ProtocolType, "");
@@ -199,7 +199,7 @@ TEST(Konfig, ASyntaxErrorEndsTheLoadWithWhatWasReadSoFar) {
   f.Dir.Put("kalvorna.cfg", damaged);
   f.Form.Updating = false;
   try {
-    f.Form.LoadConfig();
+    f.Form.Histories.LoadConfig();
     ADD_FAILURE() << "no error";
   } catch (const EKalvornaError &error) {
     EXPECT_EQ(std::string(error.what()),
@@ -209,11 +209,11 @@ TEST(Konfig, ASyntaxErrorEndsTheLoadWithWhatWasReadSoFar) {
   EXPECT_FALSE(f.Form.Updating);
   EXPECT_EQ(f.Ui.BusyDepth, 0);
   // The next save keeps the damaged file under its own name.
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny")), damaged);
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("<pozorovatel>\r\nA\r\n"), std::string::npos);
   // Saved once, the file is whole again: later saves replace it as ever.
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   const TTexts entries = f.Dir.Entries();
   EXPECT_EQ((std::set<std::string>{"kalvorna.cfg", "kalvorna.cfg.poskozeny"}),
             std::set<std::string>(entries.begin(), entries.end()));
@@ -287,7 +287,7 @@ TEST(Konfig, ASaveThatFailsLeavesTheOldFile) {
   SetItems(f.Form.Pozorovatel, {"A"}, 0);
   {
     TFileFaultScope fault(20);
-    EXPECT_THROW(f.Form.WriteConfig(), EInOutError);
+    EXPECT_THROW(f.Form.Histories.WriteConfig(), EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(f.Dir.Entries(), TTexts{"kalvorna.cfg"});
@@ -317,7 +317,7 @@ TEST(Konfig, UpdateHistoryPutsANewTextFirstAndKeepsTenEntries) {
     TFormFixture f(TProtocolKind::Visual);
     SetItems(f.Form.Pozorovatel, c.Items, c.Selected);
     f.Form.Pozorovatel.SetText(c.Text);
-    f.Form.UpdateHistory(f.Form.Pozorovatel);
+    f.Form.Histories.UpdateHistory(f.Form.Pozorovatel);
     EXPECT_EQ(f.Form.Pozorovatel.Items(), c.Expected) << c.Name;
   }
 }
@@ -330,7 +330,7 @@ TEST(Konfig, UpdateHistoriesTakesEveryHistoryFieldVisibleOrNot) {
   for (TComboBox *combo : combos)
     combo->SetText("t");
   ASSERT_FALSE(m.Kamera.Visible);
-  f.Form.UpdateHistories();
+  f.Form.Histories.UpdateHistories();
   for (TComboBox *combo : combos)
     EXPECT_EQ(combo->Items(), TTexts{"t"});
 }

@@ -27,7 +27,7 @@ TEST(KonfigSites, SitesAreWrittenAfterTheDirectoriesAndComeBack) {
   f.Config.Sites = {{"Brno & <okolí>", 49.2, 16.5833, 300.0},
                     {"Siding \"Spring\"", -31.2733, 149.0644, 1165.0}};
   f.Config.DefaultSite = 1;
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   const std::string bytes = ReadBytes(f.Config.FilePath);
   const std::string sites =
       Crlf("<e_cesta></e_cesta>\n"
@@ -44,7 +44,7 @@ TEST(KonfigSites, SitesAreWrittenAfterTheDirectoriesAndComeBack) {
 
   TSitesFixture g;
   g.Config.FilePath = f.Config.FilePath;
-  g.Form.LoadConfig();
+  g.Form.Histories.LoadConfig();
   ASSERT_EQ(g.Config.Sites.size(), 2u);
   EXPECT_EQ(g.Config.Sites, f.Config.Sites);
   EXPECT_EQ(g.Config.DefaultSite, 1);
@@ -81,7 +81,7 @@ TEST(KonfigSites, OlderFilesAndDamagedSitesLoad) {
     WriteFileAtomic(f.Config.FilePath,
                     Crlf(std::string("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<konfig>\n") +
                          c.Body + "</konfig>\n"));
-    f.Form.LoadConfig();
+    f.Form.Histories.LoadConfig();
     std::vector<std::string> names;
     for (const TSite &site : f.Config.Sites)
       names.push_back(site.Name);
@@ -93,7 +93,7 @@ TEST(KonfigSites, OlderFilesAndDamagedSitesLoad) {
   WriteFileAtomic(f.Config.FilePath,
                   Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<konfig>\n"
                        "<misto SIRKA=\"50,1\" DELKA=\"14.4\">\nPraha\n</misto>\n</konfig>\n"));
-  f.Form.LoadConfig();
+  f.Form.Histories.LoadConfig();
   ASSERT_EQ(f.Config.Sites.size(), 1u);
   EXPECT_DOUBLE_EQ(f.Config.Sites[0].Latitude, 50.1);
   EXPECT_DOUBLE_EQ(f.Config.Sites[0].Altitude, 0.0);
@@ -116,7 +116,7 @@ TEST(KonfigSites, SitesWrittenAsTheEditorAcceptsThemAreRead) {
                     Crlf(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<konfig>\n"
                                      "<misto ") +
                          c.Attributes + ">\nA\n</misto>\n</konfig>\n"));
-    f.Form.LoadConfig();
+    f.Form.Histories.LoadConfig();
     ASSERT_EQ(f.Config.Sites.size(), 1u) << c.Attributes;
     EXPECT_EQ(f.Config.Sites[0].Name, "A");
     EXPECT_NEAR(f.Config.Sites[0].Latitude, c.Site.Latitude, 1e-9) << c.Attributes;
@@ -134,7 +134,7 @@ TEST(KonfigSites, ASiteThatCannotBeReadIsReportedAndItsFileKept) {
                                  "<misto SIRKA=\"sever\" DELKA=\"16.58\">\nKopec\n</misto>\n"
                                  "<misto SIRKA=\"1\" DELKA=\"2\" VYSKA=\"20000\"/>\n</konfig>\n");
   WriteFileAtomic(f.Config.FilePath, bytes);
-  f.Form.LoadConfig();
+  f.Form.Histories.LoadConfig();
   ASSERT_EQ(f.Config.Sites.size(), 1u);
   EXPECT_EQ(f.Config.Sites[0].Name, "Brno");
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
@@ -147,7 +147,7 @@ TEST(KonfigSites, ASiteThatCannotBeReadIsReportedAndItsFileKept) {
       << text;
   EXPECT_NE(text.find("; stanoviště bez názvu ("), std::string::npos) << text;
   EXPECT_NE(text.find("přejmenuje na \"kalvorna.cfg.poskozeny\""), std::string::npos) << text;
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny")), bytes);
 }
 
@@ -157,7 +157,7 @@ TEST(KonfigSites, ASyntaxErrorKeepsTheWholeSitesReadBeforeIt) {
                   Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<konfig>\n"
                        "<misto SIRKA=\"49.2\" DELKA=\"16.58\">\nBrno\n</misto>\n"
                        "<misto SIRKA=\"-35.3\" AKTIVNI=\"A\">\nCanb<erra\n</misto>\n</konfig>\n"));
-  EXPECT_THROW(f.Form.LoadConfig(), EKalvornaError);
+  EXPECT_THROW(f.Form.Histories.LoadConfig(), EKalvornaError);
   ASSERT_EQ(f.Config.Sites.size(), 1u);
   EXPECT_EQ(f.Config.Sites[0].Name, "Brno");
   EXPECT_EQ(f.Config.DefaultSite, -1);
@@ -167,11 +167,11 @@ TEST(KonfigSites, ASyntaxErrorKeepsTheWholeSitesReadBeforeIt) {
 // and a damaged value or an unknown kind costs nothing else.
 TEST(KonfigSites, PlanLimitsPerInstrumentComeBack) {
   TSitesFixture f;
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   EXPECT_EQ(ReadBytes(f.Config.FilePath).find("planovani"), std::string::npos);
   f.Config.PlanLimits[0] = {9.5, 0.5};
   f.Config.PlanLimits[1] = {std::nullopt, 0.05};
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   const std::string bytes = ReadBytes(f.Config.FilePath);
   EXPECT_TRUE(bytes.ends_with(Crlf("<planovani DRUH=\"VIZUALNI\" JASNOST=\"9.50\" HLOUBKA=\"0.50\"/>\n"
                                    "<planovani DRUH=\"CCD\" HLOUBKA=\"0.05\"/>\n"
@@ -180,14 +180,14 @@ TEST(KonfigSites, PlanLimitsPerInstrumentComeBack) {
   TStrictXml strict(bytes);
   TSitesFixture g;
   g.Config.FilePath = f.Config.FilePath;
-  g.Form.LoadConfig();
+  g.Form.Histories.LoadConfig();
   EXPECT_EQ(g.Config.PlanLimits, f.Config.PlanLimits);
 
   WriteFileAtomic(g.Config.FilePath,
                   Crlf("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n<konfig>\n"
                        "<planovani DRUH=\"ccd\" JASNOST=\"x\" HLOUBKA=\"0,2\"/>\n"
                        "<planovani DRUH=\"dalekohled\" JASNOST=\"5\"/>\n<typ>CCD</typ>\n</konfig>\n"));
-  g.Form.LoadConfig();
+  g.Form.Histories.LoadConfig();
   EXPECT_EQ(g.Config.PlanLimits[0], TKonfig::TPlanLimits{});
   EXPECT_EQ(g.Config.PlanLimits[1], (TKonfig::TPlanLimits{std::nullopt, 0.2}));
   EXPECT_EQ(g.Config.ProtocolType, "CCD");
@@ -197,10 +197,10 @@ TEST(KonfigSites, PlanLimitsPerInstrumentComeBack) {
 // cannot be a window's is passed over rather than opening a window of none.
 TEST(KonfigSites, TheWindowPlacementComesBack) {
   TSitesFixture f;
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   EXPECT_EQ(ReadBytes(f.Config.FilePath).find("okno"), std::string::npos);
   f.Config.WindowPlacement = TKonfig::TWindowPlacement{-8, 30, 900, 640, true};
-  f.Form.WriteConfig();
+  f.Form.Histories.WriteConfig();
   const std::string bytes = ReadBytes(f.Config.FilePath);
   EXPECT_TRUE(bytes.ends_with(
       Crlf("<okno X=\"-8\" Y=\"30\" SIRKA=\"900\" VYSKA=\"640\" MAXIMALNI=\"A\"/>\n</konfig>\n")))
@@ -208,7 +208,7 @@ TEST(KonfigSites, TheWindowPlacementComesBack) {
   TStrictXml strict(bytes);
   TSitesFixture g;
   g.Config.FilePath = f.Config.FilePath;
-  g.Form.LoadConfig();
+  g.Form.Histories.LoadConfig();
   EXPECT_EQ(g.Config.WindowPlacement, f.Config.WindowPlacement);
 
   for (const char *element : {"<okno X=\"10\" Y=\"10\" SIRKA=\"0\" VYSKA=\"500\"/>",
@@ -217,7 +217,7 @@ TEST(KonfigSites, TheWindowPlacementComesBack) {
     WriteFileAtomic(g.Config.FilePath, Crlf(std::string("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n"
                                                         "<konfig>\n") +
                                             element + "\n<typ>CCD</typ>\n</konfig>\n"));
-    g.Form.LoadConfig();
+    g.Form.Histories.LoadConfig();
     EXPECT_FALSE(g.Config.WindowPlacement);
     EXPECT_EQ(g.Config.ProtocolType, "CCD");
   }

@@ -45,7 +45,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
     const double before = f.Form.MinimumJD;
     const std::string shown = f.Form.MinJDGeo.Text();
 
-    f.Form.SuggestMinimum();
+    f.Form.Minimum.SuggestMinimum();
     const TMinimumSuggestion &s = f.Form.Suggestion;
     ASSERT_TRUE(s.Shown);
     ASSERT_TRUE(s.Result.Mirror.Ok()) << s.Result.Mirror.Error;
@@ -72,7 +72,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
 
     const double moment = s.Timing(method).T;
     const std::uint64_t revision = s.Revision;
-    f.Form.AcceptSuggestion(method);
+    f.Form.Minimum.AcceptSuggestion(method);
     // As if the moment had been typed: derived values, the flag, the count,
     // the chart; and the proposal is done.
     EXPECT_EQ(f.Form.MinimumJD, moment);
@@ -95,26 +95,26 @@ TEST(MainFormAssistant, TheAcceptedMethodAndItsUncertaintyAreSavedWithTheMinimum
   TTempDir dir;
   TFormFixture f(TProtocolKind::CCD);
   FillDip(f);
-  f.Form.SuggestMinimum();
+  f.Form.Minimum.SuggestMinimum();
   const double sigma = f.Form.Suggestion.Result.KweeVanWoerden.Sigma;
-  f.Form.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
+  f.Form.Minimum.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
   const TProtocol accepted = f.Form.BuildProtocol();
   EXPECT_EQ(accepted.Report.Method, "kvw");
   ASSERT_TRUE(accepted.Report.Sigma);
   EXPECT_DOUBLE_EQ(*accepted.Report.Sigma, sigma);
   const std::string path = dir.PathOf("night.xml");
-  f.Form.SaveProject(path);
+  f.Form.Files.SaveProject(path);
   const std::string bytes = ReadBytes(path);
   EXPECT_NE(bytes.find(" METODA=\"kvw\" SIGMA=\"" + PointFloat(sigma, 8) + "\""), std::string::npos) << bytes;
 
   TFormFixture again(TProtocolKind::Visual);
-  again.Form.LoadProject(path);
+  again.Form.Files.LoadProject(path);
   const TProtocol read = again.Form.BuildProtocol();
   EXPECT_EQ(read.Report.Method, "kvw");
   ASSERT_TRUE(read.Report.Sigma);
   EXPECT_NEAR(*read.Report.Sigma, sigma, 1e-8);
   // Moved by a minute: no longer the assistant's moment.
-  again.Form.ShiftMinimum(1);
+  again.Form.Minimum.ShiftMinimum(1);
   EXPECT_EQ(again.Form.BuildProtocol().Report.Method, "");
   EXPECT_FALSE(again.Form.BuildProtocol().Report.Sigma);
 
@@ -139,7 +139,7 @@ TEST(MainFormAssistant, TheAcceptedMethodAndItsUncertaintyAreSavedWithTheMinimum
     const size_t at = text.find(" METODA=");
     text.replace(at, text.find("/>", at) - at, c.Attributes);
     TFormFixture other(TProtocolKind::Visual);
-    other.Form.LoadProject(dir.Put("damaged.xml", text));
+    other.Form.Files.LoadProject(dir.Put("damaged.xml", text));
     std::vector<std::string> messages;
     for (const auto &m : other.Ui.Messages) {
       messages.push_back(m.Text);
@@ -169,15 +169,15 @@ TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
     TFormFixture f(TProtocolKind::CCD);
     f.SetColumn(1, c.Times);
     f.SetColumn(2, c.Values);
-    f.Form.SuggestMinimum();
+    f.Form.Minimum.SuggestMinimum();
     const TMinimumSuggestion &s = f.Form.Suggestion;
     ASSERT_TRUE(s.Shown) << c.Name;
     EXPECT_EQ(s.Result.Mirror.Error, c.Error) << c.Name;
     EXPECT_EQ(s.Result.KweeVanWoerden.Error, c.Error) << c.Name;
     EXPECT_FALSE(s.Highlighted) << c.Name;
     // There is nothing to accept.
-    f.Form.AcceptSuggestion(TMinimumMethod::Mirror);
-    f.Form.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
+    f.Form.Minimum.AcceptSuggestion(TMinimumMethod::Mirror);
+    f.Form.Minimum.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
     EXPECT_EQ(f.Form.MinimumJD, 2453444.5) << c.Name;
     EXPECT_FALSE(f.Form.Modified()) << c.Name;
     EXPECT_TRUE(f.Form.Suggestion.Shown) << c.Name;
@@ -185,7 +185,7 @@ TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
   // Accepting without a proposal does nothing either.
   TFormFixture f(TProtocolKind::CCD);
   FillDip(f);
-  f.Form.AcceptSuggestion(TMinimumMethod::Mirror);
+  f.Form.Minimum.AcceptSuggestion(TMinimumMethod::Mirror);
   EXPECT_EQ(f.Form.MinimumJD, 2453444.5);
   EXPECT_FALSE(f.Form.Modified());
 }
@@ -197,65 +197,67 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
     bool Kept;
   } cases[] = {
       // The proposal answers the rows and the minimum as they are ...
-      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.GridSetEditText(2, 5, "0,9"); }, false},
+      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.Table.GridSetEditText(2, 5, "0,9"); },
+       false},
       {"Delete in the table",
        [](TFormFixture &f, TTempDir &) {
          f.Form.Grid.SetCurrent(2, 5);
-         f.Form.GridKeyDown(TTableId::Grid, TKey::Delete);
+         f.Form.Table.GridKeyDown(TTableId::Grid, TKey::Delete);
        },
        false},
-      {"row removed", [](TFormFixture &f, TTempDir &) { f.Form.DeleteRow(); }, false},
+      {"row removed", [](TFormFixture &f, TTempDir &) { f.Form.Table.DeleteRow(); }, false},
       {"table cleared",
        [](TFormFixture &f, TTempDir &) {
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         f.Form.ClearWholeTable();
+         f.Form.Table.ClearWholeTable();
        },
        false},
       {"import",
        [](TFormFixture &f, TTempDir &dir) {
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{dir.Put("in.txt", "2453444.41 0.5\r\n"), 1});
-         f.Form.Import();
+         f.Form.Table.Import();
        },
        false},
       {"moment typed",
        [](TFormFixture &f, TTempDir &) {
          f.Ui.QueryAnswers.push_back({true, "23:00"});
-         f.Form.EnterMinimum();
+         f.Form.Minimum.EnterMinimum();
        },
        false},
-      {"a minute later", [](TFormFixture &f, TTempDir &) { f.Form.ShiftMinimum(1); }, false},
+      {"a minute later", [](TFormFixture &f, TTempDir &) { f.Form.Minimum.ShiftMinimum(1); }, false},
       {"dragged",
        [](TFormFixture &f, TTempDir &) {
-         f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
-         f.Form.GraphMouseMove(104, 50);
-         f.Form.GraphMouseUp(TMouseButton::Left, 104, 50);
+         f.Form.Minimum.GraphMouseDown(TMouseButton::Left, 100, 50);
+         f.Form.Minimum.GraphMouseMove(104, 50);
+         f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 104, 50);
        },
        false},
       {"another evening",
        [](TFormFixture &f, TTempDir &) { f.Form.Datum.SetDate(EncodeDate(2005, 3, 20), true); }, false},
       {"new protocol", [](TFormFixture &f, TTempDir &) { f.NewProtocol(TProtocolKind::CCD); }, false},
       // ... and stays through what changes neither.
-      {"clear cancelled", [](TFormFixture &f, TTempDir &) { f.Form.ClearWholeTable(); }, true},
-      {"entry cancelled", [](TFormFixture &f, TTempDir &) { f.Form.EnterMinimum(); }, true},
+      {"clear cancelled", [](TFormFixture &f, TTempDir &) { f.Form.Table.ClearWholeTable(); }, true},
+      {"entry cancelled", [](TFormFixture &f, TTempDir &) { f.Form.Minimum.EnterMinimum(); }, true},
       {"click without a drag",
        [](TFormFixture &f, TTempDir &) {
-         f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
-         f.Form.GraphMouseUp(TMouseButton::Left, 100, 50);
+         f.Form.Minimum.GraphMouseDown(TMouseButton::Left, 100, 50);
+         f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 100, 50);
        },
        true},
-      {"row added", [](TFormFixture &f, TTempDir &) { f.Form.InsertRow(); }, true},
-      {"rows sorted", [](TFormFixture &f, TTempDir &) { f.Form.SortByTime(); }, true},
-      {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.Recalculate(); }, true},
+      {"row added", [](TFormFixture &f, TTempDir &) { f.Form.Table.InsertRow(); }, true},
+      {"rows sorted", [](TFormFixture &f, TTempDir &) { f.Form.Table.SortByTime(); }, true},
+      {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.Table.Recalculate(); }, true},
       {"closing page", [](TFormFixture &f, TTempDir &) { f.Form.ClosingPageShown(); }, true},
-      {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.CountDescending(); }, true},
-      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.SaveProject(dir.PathOf("night.xml")); }, true},
+      {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.Minimum.CountDescending(); }, true},
+      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.Files.SaveProject(dir.PathOf("night.xml")); },
+       true},
   };
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::CCD);
     TTempDir dir;
     f.Config.FilePath = dir.PathOf("kalvorna.cfg");
     FillDip(f);
-    f.Form.SuggestMinimum();
+    f.Form.Minimum.SuggestMinimum();
     ASSERT_TRUE(f.Form.Suggestion.Shown);
     const int repaints = f.Ui.Repaints;
     c.Action(f, dir);
@@ -269,23 +271,23 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
 
 TEST(MainFormAssistant, TheExampleNightWithADipIsFoundAndComparedWithTheElements) {
   TFormFixture f(TProtocolKind::Visual);
-  f.Form.LoadProject(FixturePath("example_dip_ccd.xml"));
+  f.Form.Files.LoadProject(FixturePath("example_dip_ccd.xml"));
   f.Form.UpdateView();
   ASSERT_EQ(f.Form.Formular->Kind(), TProtocolKind::CCD);
   EXPECT_EQ(f.Form.Pocet.Text(), "60");
   // The file is what the program writes for it.
   TTempDir dir;
-  f.Form.SaveProject(dir.PathOf("again.xml"));
+  f.Form.Files.SaveProject(dir.PathOf("again.xml"));
   EXPECT_EQ(ReadBytes(dir.PathOf("again.xml")), Fixture("example_dip_ccd.xml"));
 
   // The observer's minimum lies ten minutes before the made-up eclipse.
   EXPECT_EQ(f.Form.Epocha.Text(), "1");
   EXPECT_EQ(f.Form.OCMin.Text(), "-9,8");
-  f.Form.SuggestMinimum();
+  f.Form.Minimum.SuggestMinimum();
   ASSERT_TRUE(f.Form.Suggestion.Highlighted);
   EXPECT_NEAR(f.Form.Suggestion.Result.Mirror.T, Eclipse, 1.0 / 1440);
   EXPECT_NEAR(f.Form.Suggestion.Result.KweeVanWoerden.T, Eclipse, 1.0 / 1440);
-  f.Form.AcceptSuggestion(*f.Form.Suggestion.Highlighted);
+  f.Form.Minimum.AcceptSuggestion(*f.Form.Suggestion.Highlighted);
   EXPECT_EQ(f.Form.Epocha.Text(), "1");
   EXPECT_NEAR(f.Form.Ephemeris->OC, 0.0003, 1.0 / 1440);
 }

@@ -3,7 +3,7 @@
 #include "CatalogTestKit.h"
 #include "FakeUi.h"
 #include "catalog/Katalog.h"
-#include "form/KatDlg.h"
+#include "form/LoadKatDlg.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 
@@ -76,7 +76,7 @@ TEST_F(MainFormCatalog, LoadCopiesTheSelectedStarWithDecimalCommas) {
     dialog.StarClick();
     return true;
   };
-  Form.LoadFromCatalog();
+  Form.CatalogCommands.LoadFromCatalog();
   EXPECT_EQ(Ui().CatalogDialogs, 1);
   EXPECT_EQ(Fields(), (std::vector<std::string>{"RZ Cas", "012346,0", "+654322", "52001,5", "1,75"}));
   // The phases follow the new elements, the minimum its heliocentric values.
@@ -93,7 +93,7 @@ TEST_F(MainFormCatalog, LoadWithoutASelectedStarGivesTheDefaults) {
     EXPECT_EQ(dialog.Star.ItemIndex, -1);
     return true;
   };
-  Form.LoadFromCatalog();
+  Form.CatalogCommands.LoadFromCatalog();
   EXPECT_EQ(Fields(), (std::vector<std::string>{"", "000000,0", "+000000", "52000,0", "1,5"}));
 }
 
@@ -101,7 +101,7 @@ TEST_F(MainFormCatalog, LoadMarksModifiedEvenWithTheSameValues) {
   SetFields({"RZ Cas", "012346,0", "+654322", "52001,5", "1,75"});
   Form.MarkSaved();
   Ui().OnCatalogDialog = [](TLoadKatDlg &) { return true; };
-  Form.LoadFromCatalog();
+  Form.CatalogCommands.LoadFromCatalog();
   EXPECT_EQ(Fields(), (std::vector<std::string>{"RZ Cas", "012346,0", "+654322", "52001,5", "1,75"}));
   EXPECT_TRUE(Form.Modified());
 }
@@ -117,7 +117,7 @@ TEST_F(MainFormCatalog, CancelChangesNothing) {
     dialog.StarClick();
     return false;
   };
-  Form.LoadFromCatalog();
+  Form.CatalogCommands.LoadFromCatalog();
   EXPECT_EQ(Ui().CatalogDialogs, 1);
   EXPECT_EQ(Fields(), (std::vector<std::string>{"XY Cas", "1", "2", "3", "4"}));
   EXPECT_EQ(Form.History.Steps(), steps);
@@ -127,16 +127,16 @@ TEST_F(MainFormCatalog, CancelChangesNothing) {
 
 TEST_F(MainFormCatalog, SaveAndDeleteNeedAStarName) {
   SetFields({"", "012345,6", "+654321", "52000,0", "1,5"});
-  const auto expectNameError = [](TMainForm &form, void (TMainForm::*command)()) {
+  const auto expectNameError = [](TCatalogCommands &commands, void (TCatalogCommands::*command)()) {
     try {
-      (form.*command)();
+      (commands.*command)();
       ADD_FAILURE() << "no error";
     } catch (const EKalvornaError &e) {
       EXPECT_STREQ(e.what(), "Vložte název hvězdy.");
     }
   };
-  expectNameError(Form, &TMainForm::SaveToCatalog);
-  expectNameError(Form, &TMainForm::DeleteFromCatalog);
+  expectNameError(Form.CatalogCommands, &TCatalogCommands::SaveToCatalog);
+  expectNameError(Form.CatalogCommands, &TCatalogCommands::DeleteFromCatalog);
   EXPECT_TRUE(Ui().Messages.empty());
   EXPECT_FALSE(FileExists(User + "/user.dat"));
 }
@@ -144,7 +144,7 @@ TEST_F(MainFormCatalog, SaveAndDeleteNeedAStarName) {
 TEST_F(MainFormCatalog, SaveWritesTheFieldsWithDecimalPoints) {
   SetFields({"QQ Cas", "012345,6", "+654321", "52000,25", "1,5"});
   Form.MarkSaved();
-  Form.SaveToCatalog();
+  Form.CatalogCommands.SaveToCatalog();
   ExpectOneMessage(SavedText, TMsgDlgType::Information);
   EXPECT_EQ(
       SplitLines(UserFileText()),
@@ -156,7 +156,7 @@ TEST_F(MainFormCatalog, SaveWritesTheFieldsWithDecimalPoints) {
   // The saved star is offered by the dialog from now on.
   SetFields({"QQ Cas", "", "", "", ""});
   Ui().OnCatalogDialog = [](TLoadKatDlg &) { return true; };
-  Form.LoadFromCatalog();
+  Form.CatalogCommands.LoadFromCatalog();
   EXPECT_EQ(Fields(), (std::vector<std::string>{"QQ Cas", "012345,6", "+654321", "52000,25", "1,5"}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(MainFormCatalog, SaveFailuresShowTheErrorBox) {
   for (const auto &c : invalid) {
     SetFields(c.Fields);
     try {
-      Form.SaveToCatalog();
+      Form.CatalogCommands.SaveToCatalog();
       ADD_FAILURE() << c.Message << ": no error";
     } catch (const EKalvornaError &e) {
       EXPECT_EQ(std::string(e.what()), c.Message);
@@ -191,7 +191,7 @@ TEST_F(MainFormCatalog, SaveFailuresShowTheErrorBox) {
   Dir.Sub("user/user.dat");
   SetFields({"QQ Cas", "012345,6", "+654321", "52000,0", "1,5"});
   try {
-    Form.SaveToCatalog();
+    Form.CatalogCommands.SaveToCatalog();
     ADD_FAILURE() << "no error";
   } catch (const EInOutError &e) {
     EXPECT_NE(std::string(e.what()).find("nelze uložit: je to adresář."), std::string::npos) << e.what();
@@ -203,9 +203,9 @@ TEST_F(MainFormCatalog, FileErrorsReachTheCaller) {
   Dir.Write("user/user.dat", std::string(TKatalog::Heading) + "\r\n");
   Dir.Sub("user/user.$$$");
   SetFields({"QQ Cas", "012345,6", "+654321", "52000,0", "1,5"});
-  EXPECT_THROW(Form.SaveToCatalog(), EInOutError);
+  EXPECT_THROW(Form.CatalogCommands.SaveToCatalog(), EInOutError);
   Ui().MessageAnswers = {TModalResult::Yes};
-  EXPECT_THROW(Form.DeleteFromCatalog(), EInOutError);
+  EXPECT_THROW(Form.CatalogCommands.DeleteFromCatalog(), EInOutError);
   EXPECT_EQ(Ui().Messages.size(), 1u); // only the question
   EXPECT_EQ(Ui().BusyDepth, 0);
 }
@@ -221,7 +221,7 @@ TEST_F(MainFormCatalog, DeleteAsksAndReports) {
 
   // No: nothing happens.
   Ui().MessageAnswers = {TModalResult::No};
-  Form.DeleteFromCatalog();
+  Form.CatalogCommands.DeleteFromCatalog();
   ASSERT_EQ(Ui().Messages.size(), 1u);
   EXPECT_EQ(Ui().Messages[0].Text, question);
   EXPECT_EQ(Ui().Messages[0].Type, TMsgDlgType::Confirmation);
@@ -231,7 +231,7 @@ TEST_F(MainFormCatalog, DeleteAsksAndReports) {
   // Yes: the line goes, the window keeps its values.
   Ui().Messages.clear();
   Ui().MessageAnswers = {TModalResult::Yes};
-  Form.DeleteFromCatalog();
+  Form.CatalogCommands.DeleteFromCatalog();
   ASSERT_EQ(Ui().Messages.size(), 2u);
   EXPECT_EQ(Ui().Messages[1].Text, DeletedText);
   EXPECT_EQ(Ui().Messages[1].Type, TMsgDlgType::Information);
@@ -243,19 +243,19 @@ TEST_F(MainFormCatalog, DeleteAsksAndReports) {
   Ui().Messages.clear();
   Ui().MessageAnswers = {TModalResult::Yes};
   SetFields({"XY Cas"});
-  Form.DeleteFromCatalog();
+  Form.CatalogCommands.DeleteFromCatalog();
   ASSERT_EQ(Ui().Messages.size(), 2u);
   EXPECT_EQ(Ui().Messages[1].Text, DeleteFailedText);
   EXPECT_EQ(Ui().Messages[1].Type, TMsgDlgType::Error);
   Ui().OnCatalogDialog = [](TLoadKatDlg &dialog) { return dialog.SelectedStar() == "XY Cas"; };
-  Form.LoadFromCatalog();
+  Form.CatalogCommands.LoadFromCatalog();
   EXPECT_EQ(Form.Min.Text(), "53000,25");
 }
 
 TEST_F(MainFormCatalog, DeleteWithoutAUserCatalogue) {
   SetFields({"RZ Cas"});
   Ui().MessageAnswers = {TModalResult::Yes};
-  Form.DeleteFromCatalog();
+  Form.CatalogCommands.DeleteFromCatalog();
   ASSERT_EQ(Ui().Messages.size(), 2u);
   EXPECT_EQ(Ui().Messages[1].Text, DeleteFailedText);
   EXPECT_FALSE(FileExists(User + "/user.dat"));

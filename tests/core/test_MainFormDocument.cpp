@@ -166,7 +166,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   f.Edit();
 
   f.Ui.MessageAnswers.push_back(TModalResult::Cancel);
-  f.F().New();
+  f.F().Files.New();
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
   EXPECT_EQ(f.Ui.Messages[0].Text, SaveQuestion);
   EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Warning);
@@ -178,7 +178,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   // No: the changes are dropped; the type dialog offers CCD.
   f.Ui.MessageAnswers.push_back(TModalResult::No);
   f.Ui.KindAnswers.push_back(0);
-  f.F().New();
+  f.F().Files.New();
   EXPECT_EQ(f.Ui.OfferedKinds, std::vector<int>{1});
   EXPECT_EQ(f.Kind(), TProtocolKind::Visual);
   EXPECT_EQ(f.Config.ProtocolType, "VIZUALNI");
@@ -193,7 +193,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 
   // Cancelling the type dialog leaves the protocol.
-  f.F().New();
+  f.F().Files.New();
   EXPECT_EQ(f.Ui.OfferedKinds, (std::vector<int>{1, 0}));
   EXPECT_EQ(f.Kind(), TProtocolKind::Visual);
 }
@@ -202,13 +202,13 @@ TEST(MainFormDocument, OpenLoadsTheChosenFileAndKeepsTheConfiguredKind) {
   TDocFixture f;
   f.Start();
   f.F().ActivePage = TPage::GridSheet;
-  f.F().Open(); // cancelled
+  f.F().Files.Open(); // cancelled
   EXPECT_EQ(f.Ui.OpenRequests.size(), 1u);
   EXPECT_EQ(f.F().FileName, "");
 
   const std::string path = f.Put("rzcas.xml", Fixture("example_ccd.xml"));
   f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-  f.F().Open();
+  f.F().Files.Open();
   const TFileDialogRequest &request = f.Ui.OpenRequests.back();
   EXPECT_EQ(request.Title, "Otevřít projekt...");
   EXPECT_EQ(request.Filter, "Projekty aplikace Kalvorna|*.xml|Všechny soubory|*.*");
@@ -232,9 +232,9 @@ TEST(MainFormDocument, RecentProjectsAreRememberedReopenedAndForgottenWhenGone) 
   f.Start();
   const std::string a = f.Put("a.xml", Fixture("example_ccd.xml"));
   const std::string b = f.Put("b.xml", Fixture("example_visual.xml"));
-  f.F().OpenProjectFile(a);
-  f.F().OpenProjectFile(b);
-  f.F().OpenProjectFile(a);
+  f.F().Files.OpenProjectFile(a);
+  f.F().Files.OpenProjectFile(b);
+  f.F().Files.OpenProjectFile(a);
   EXPECT_EQ(f.Config.RecentFiles, (std::vector<std::string>{a, b}));
   // Kept in the configuration for the next run.
   TKonfig read;
@@ -242,13 +242,13 @@ TEST(MainFormDocument, RecentProjectsAreRememberedReopenedAndForgottenWhenGone) 
   read.Load();
   EXPECT_EQ(read.RecentFiles, (std::vector<std::string>{a, b}));
 
-  f.F().OpenRecentClick(b);
+  f.F().Files.OpenRecentClick(b);
   EXPECT_EQ(f.F().FileName, b);
   EXPECT_EQ(f.Kind(), TProtocolKind::Visual);
   // A project that is gone: an error naming it, the open one stays, and
   // the list forgets it.
   std::filesystem::remove(a);
-  EXPECT_THROW(f.F().OpenRecentClick(a), std::exception);
+  EXPECT_THROW(f.F().Files.OpenRecentClick(a), std::exception);
   EXPECT_EQ(f.F().FileName, b);
   EXPECT_EQ(f.Config.RecentFiles, (std::vector<std::string>{b}));
 }
@@ -257,17 +257,17 @@ TEST(MainFormDocument, ADroppedTableIsImportedAndADroppedProjectOpened) {
   TDocFixture f;
   f.Start();
   const std::string project = f.Put("rzcas.xml", Fixture("example_ccd.xml"));
-  f.F().DropFile(project, true);
+  f.F().Files.DropFile(project, true);
   EXPECT_EQ(f.F().FileName, project);
   const std::string table = f.Put("night.txt", "2453444.40 12.50\n2453444.41 12.60\n");
-  f.F().DropFile(table, true);
+  f.F().Files.DropFile(table, true);
   EXPECT_EQ(f.F().Grid.Cell(1, 1), "53444,40");
   EXPECT_EQ(f.F().Grid.Cell(1, 2), "53444,41");
   EXPECT_TRUE(f.F().Modified());
   EXPECT_TRUE(f.F().CanUndo());
   // Elsewhere than on the table, a file is a project: this one is not.
   f.Ui.MessageAnswers.push_back(TModalResult::No);
-  EXPECT_THROW(f.F().DropFile(table, false), std::exception);
+  EXPECT_THROW(f.F().Files.DropFile(table, false), std::exception);
 }
 
 TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWas) {
@@ -295,7 +295,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     f.Start();
     const std::string old = f.Put("old.xml", Fixture("example_visual.xml"));
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{old, 1});
-    f.F().Open();
+    f.F().Files.Open();
     ASSERT_EQ(f.F().FileName, old);
     // The observer has edited it since.
     f.F().Grid.SetCell(4, 1, "poznámka");
@@ -306,7 +306,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     // The edits are not saved: the question is answered No.
     f.Ui.MessageAnswers.push_back(TModalResult::No);
     try {
-      f.F().Open();
+      f.F().Files.Open();
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const EKalvornaError &error) {
       EXPECT_EQ(std::string(error.what()), "Soubor \"" + path + "\" " + c.Message) << c.Name;
@@ -323,11 +323,11 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     // And the program goes on: a new protocol (the edits given up), a save.
     f.Ui.MessageAnswers.push_back(TModalResult::No);
     f.Ui.KindAnswers.push_back(1);
-    f.F().New();
+    f.F().Files.New();
     EXPECT_EQ(f.Kind(), TProtocolKind::CCD) << c.Name;
     f.Edit();
     f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("new.xml"), 1});
-    f.F().Save();
+    f.F().Files.Save();
     EXPECT_TRUE(FileExists(f.Dir.PathOf("new.xml"))) << c.Name;
     EXPECT_FALSE(f.F().Modified()) << c.Name;
   }
@@ -340,7 +340,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   // Save without a file name behaves as Save As.
   const std::string path = f.Dir.PathOf("sub.xml");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-  f.F().Save();
+  f.F().Files.Save();
   ASSERT_EQ(f.Ui.SaveRequests.size(), 1u);
   EXPECT_EQ(f.Ui.SaveRequests[0].Title, "Uložit soubor...");
   EXPECT_EQ(f.Ui.SaveRequests[0].Filter, "Projekty aplikace Kalvorna|*.xml|Všechny soubory|*.*");
@@ -355,7 +355,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
 
   // Save with a file name writes it without asking.
   f.Edit("RZ Cas");
-  f.F().Save();
+  f.F().Files.Save();
   EXPECT_EQ(f.Ui.SaveRequests.size(), 1u);
   EXPECT_NE(ReadBytes(path).find("<hvezda>RZ Cas</hvezda>"), std::string::npos);
 
@@ -364,7 +364,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   f.Edit("TV Cas");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{other, 1});
   f.Ui.MessageAnswers.push_back(TModalResult::No);
-  f.F().SaveAs();
+  f.F().Files.SaveAs();
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
   EXPECT_EQ(f.Ui.Messages[0].Text, "Soubor " + other + " již existuje. Chcete je přepsat ?");
   EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Confirmation);
@@ -376,7 +376,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   // Yes replaces it.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{other, 1});
   f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-  f.F().SaveAs();
+  f.F().Files.SaveAs();
   EXPECT_NE(ReadBytes(other).find("<hvezda>TV Cas</hvezda>"), std::string::npos);
   EXPECT_EQ(f.F().FileName, other);
   EXPECT_FALSE(f.F().Modified());
@@ -408,7 +408,7 @@ TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
     f.Start();
     const std::string path = f.Put("night.xml", Fixture("example_visual.xml"));
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-    f.F().Open();
+    f.F().Files.Open();
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
                                  std::filesystem::perm_options::replace);
@@ -419,10 +419,10 @@ TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
     bool closes = false;
     if (c.Close) {
       f.Ui.MessageAnswers = {TModalResult::Yes, c.Answer};
-      closes = f.F().CloseQuery();
+      closes = f.F().Files.CloseQuery();
     } else {
       f.Ui.MessageAnswers = {c.Answer};
-      f.F().Save();
+      f.F().Files.Save();
     }
     const size_t asked = c.Close ? 1 : 0;
     ASSERT_GT(f.Ui.Messages.size(), asked);
@@ -444,11 +444,11 @@ TEST(MainFormDocument, AFailedSaveLeavesTheOldFileAndModified) {
   f.Start();
   const std::string path = f.Put("night.xml", Fixture("example_visual.xml"));
   f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-  f.F().Open();
+  f.F().Files.Open();
   f.Edit("X Cas");
   {
     TFileFaultScope fault(64);
-    EXPECT_THROW(f.F().Save(), EInOutError);
+    EXPECT_THROW(f.F().Files.Save(), EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
   EXPECT_TRUE(f.F().Modified());
@@ -493,7 +493,7 @@ TEST(MainFormDocument, TheSaveQuestionGoesOnUnlessCancelled) {
       f.Ui.MessageAnswers.push_back(answer);
     if (c.DialogAnswer)
       f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
-    EXPECT_EQ(f.F().QuerySave(), c.Result) << c.Name;
+    EXPECT_EQ(f.F().Files.QuerySave(), c.Result) << c.Name;
     EXPECT_EQ(FileExists(path) && ReadBytes(path) != "old", c.Saved) << c.Name;
     EXPECT_EQ(f.F().Modified(), !c.Saved) << c.Name;
     EXPECT_EQ(f.F().FileName, c.Saved || c.FileName ? path : "") << c.Name;
@@ -505,7 +505,7 @@ TEST(MainFormDocument, TheSaveQuestionGoesOnUnlessCancelled) {
   // Nothing to save: no question.
   TDocFixture f;
   f.Start();
-  EXPECT_TRUE(f.F().QuerySave());
+  EXPECT_TRUE(f.F().Files.QuerySave());
   EXPECT_TRUE(f.Ui.Messages.empty());
 }
 
@@ -514,13 +514,13 @@ TEST(MainFormDocument, HistoriesReachTheConfigurationWithTheSave) {
   f.Start();
   f.F().Pozorovatel.SetText("N. N.");
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("a.xml"), 1});
-  f.F().Save();
+  f.F().Files.Save();
   // The configuration is written after the project, which updated the
   // history.
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("N. N."), std::string::npos);
   EXPECT_EQ(f.F().Pozorovatel.Items(), TTexts{"N. N."});
-  ASSERT_TRUE(f.F().CloseQuery());
-  f.F().Close();
+  ASSERT_TRUE(f.F().Files.CloseQuery());
+  f.F().Files.Close();
   EXPECT_NE(ReadBytes(f.Config.FilePath).find("<pozorovatel>\r\nN. N.\r\n</pozorovatel>"), std::string::npos);
 }
 
@@ -603,10 +603,10 @@ TEST(MainFormDocument, PrintAsksTheSaveQuestionFirst) {
   f.Start();
   f.Edit();
   f.Ui.MessageAnswers.push_back(TModalResult::Cancel);
-  f.F().Print();
+  f.F().Files.Print();
   EXPECT_EQ(f.Ui.Previews, 0);
   f.Ui.MessageAnswers.push_back(TModalResult::No);
-  f.F().Print();
+  f.F().Files.Print();
   EXPECT_EQ(f.Ui.Previews, 1);
 }
 
@@ -615,13 +615,13 @@ TEST(MainFormDocument, ClosingAsksAboutChangesAndKeepsTheWindowWhenTheSaveFails)
   f.Start();
   f.Edit();
   f.Ui.MessageAnswers.push_back(TModalResult::Cancel);
-  EXPECT_FALSE(f.F().CloseQuery());
+  EXPECT_FALSE(f.F().Files.CloseQuery());
 
   f.F().FileName = f.Dir.PathOf("night.xml");
   f.Ui.MessageAnswers.push_back(TModalResult::Yes);
   {
     TFileFaultScope fault(0);
-    EXPECT_FALSE(f.F().CloseQuery());
+    EXPECT_FALSE(f.F().Files.CloseQuery());
   }
   ASSERT_EQ(f.Ui.Messages.size(), 3u);
   EXPECT_EQ(f.Ui.Messages[2].Type, TMsgDlgType::Error);
@@ -631,7 +631,7 @@ TEST(MainFormDocument, ClosingAsksAboutChangesAndKeepsTheWindowWhenTheSaveFails)
   // An unwritable configuration is shown as the window closes.
   {
     TFileFaultScope fault(0);
-    f.F().Close();
+    f.F().Files.Close();
   }
   ASSERT_EQ(f.Ui.Messages.size(), 4u);
   EXPECT_EQ(f.Ui.Messages[3].Type, TMsgDlgType::Error);
@@ -649,6 +649,6 @@ TEST(MainFormDocument, DefaultFileNameIsTheStarAndTheEveningDate) {
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::Visual, EncodeDate(2005, 5, 12));
     f.Form.Hvezda.SetText(c.Star);
-    EXPECT_EQ(f.Form.DefaultFileName(), c.Expected) << c.Star;
+    EXPECT_EQ(f.Form.Files.DefaultFileName(), c.Expected) << c.Star;
   }
 }

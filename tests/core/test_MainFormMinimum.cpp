@@ -38,7 +38,7 @@ TEST(MainFormMinimum, EnteredMomentsAreJulianDatesFractionsOrTimesOfDay) {
     f.SetColumn(1, {"21:00", "21:10"});
     f.SetColumn(2, {"a1v1b", "a1v1b"});
     f.Ui.QueryAnswers.push_back({true, c.Answer});
-    f.Form.EnterMinimum();
+    f.Form.Minimum.EnterMinimum();
     EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.Answer;
     EXPECT_TRUE(f.Form.Modified()) << c.Answer;
     EXPECT_EQ(f.Ui.Repaints, 1) << c.Answer;
@@ -49,7 +49,7 @@ TEST(MainFormMinimum, EnteredMomentsAreJulianDatesFractionsOrTimesOfDay) {
 TEST(MainFormMinimum, EnteringShowsTheDerivedTexts) {
   TFormFixture f(TProtocolKind::Visual);
   f.Ui.QueryAnswers.push_back({true, "0.4567"});
-  f.Form.EnterMinimum();
+  f.Form.Minimum.EnterMinimum();
   ASSERT_EQ(f.Ui.Queries.size(), 1u);
   EXPECT_EQ(f.Ui.Queries[0].first,
             "Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru "
@@ -59,7 +59,7 @@ TEST(MainFormMinimum, EnteringShowsTheDerivedTexts) {
   EXPECT_EQ(f.Form.MinJDGeo.Text(), "2453444,45670");
 
   // The next question offers the moment just entered.
-  f.Form.EnterMinimum();
+  f.Form.Minimum.EnterMinimum();
   EXPECT_EQ(f.Ui.Queries[1].second, "22:57");
 }
 
@@ -67,14 +67,14 @@ TEST(MainFormMinimum, AnUnreadableOrCancelledEntryChangesNothing) {
   for (const char *answer : {"50000", "5000", "22.52", "abc", "", "-1", "24:00"}) {
     TFormFixture f(TProtocolKind::Visual);
     f.Ui.QueryAnswers.push_back({true, answer});
-    EXPECT_THROW(f.Form.EnterMinimum(), EConvertError) << answer;
+    EXPECT_THROW(f.Form.Minimum.EnterMinimum(), EConvertError) << answer;
     EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.5) << answer;
     EXPECT_FALSE(f.Form.Modified()) << answer;
     EXPECT_EQ(f.Ui.Repaints, 0) << answer;
   }
   TFormFixture f(TProtocolKind::Visual);
   f.Ui.QueryAnswers.push_back({false, "22:52"});
-  f.Form.EnterMinimum();
+  f.Form.Minimum.EnterMinimum();
   EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.5);
   EXPECT_FALSE(f.Form.Modified());
   EXPECT_EQ(f.Ui.Repaints, 0);
@@ -100,7 +100,7 @@ TEST(MainFormMinimum, MinuteButtonsSnapAndWrapInsideTheJulianDay) {
     f.Form.RA.SetText("024854.5");
     f.Form.DEC.SetText("+694017");
     f.Form.MinimumJD = c.From;
-    f.Form.ShiftMinimum(c.Step);
+    f.Form.Minimum.ShiftMinimum(c.Step);
     EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.From << " " << c.Step;
     EXPECT_TRUE(f.Form.Modified());
     EXPECT_EQ(f.Ui.Repaints, 1);
@@ -407,13 +407,13 @@ TEST(MainFormMinimum, AMomentTheObserverSetIsSavedAsTimed) {
   const std::function<void(TFormFixture &)> actions[] = {
       [](TFormFixture &f) {
         f.Ui.QueryAnswers.push_back({true, "22:52"});
-        f.Form.EnterMinimum();
+        f.Form.Minimum.EnterMinimum();
       },
-      [](TFormFixture &f) { f.Form.ShiftMinimum(1); },
+      [](TFormFixture &f) { f.Form.Minimum.ShiftMinimum(1); },
       [](TFormFixture &f) {
-        f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
-        f.Form.GraphMouseMove(130, 50);
-        f.Form.GraphMouseUp(TMouseButton::Left, 130, 50);
+        f.Form.Minimum.GraphMouseDown(TMouseButton::Left, 100, 50);
+        f.Form.Minimum.GraphMouseMove(130, 50);
+        f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 130, 50);
       },
   };
   for (const auto &action : actions) {

@@ -17,8 +17,8 @@ using TTexts = std::vector<std::string>;
 // Types one cell the way the view reports it: the key that ended the edit,
 // then the committed text of the edited (current) cell.
 void Type(TMainForm &form, const std::string &text, TKey key = TKey::Enter) {
-  form.GridKeyDown(TTableId::Grid, key);
-  form.GridSetEditText(form.Grid.Col(), form.Grid.Row(), text);
+  form.Table.GridKeyDown(TTableId::Grid, key);
+  form.Table.GridSetEditText(form.Grid.Col(), form.Grid.Row(), text);
 }
 
 // A protocol whose row processing fails, to see the flags restored.
@@ -42,7 +42,7 @@ TEST(MainFormTable, InsertPutsAnEmptyRowAtTheCursor) {
   f.SetColumn(1, {"1", "2", "3"});
   f.SetColumn(4, {"a", "b", "c"});
   f.Form.Grid.SetCurrent(4, 2);
-  f.Form.InsertRow();
+  f.Form.Table.InsertRow();
   EXPECT_EQ(f.Column(0), (TTexts{"1", "2", "3", "4"}));
   EXPECT_EQ(f.Column(1), (TTexts{"1", "", "2", "3"}));
   EXPECT_EQ(f.Column(4), (TTexts{"a", "", "b", "c"}));
@@ -52,7 +52,7 @@ TEST(MainFormTable, InsertPutsAnEmptyRowAtTheCursor) {
 
   // Also after the last row: the cursor's row moves down, the cursor not.
   f.Form.Grid.SetCurrent(1, 4);
-  f.Form.InsertRow();
+  f.Form.Table.InsertRow();
   EXPECT_EQ(f.Column(1), (TTexts{"1", "", "2", "", "3"}));
 }
 
@@ -61,7 +61,7 @@ TEST(MainFormTable, RemoveShiftsRowsUpAndNeverRemovesTheOnlyRow) {
   f.SetColumn(1, {"1", "2", "3"});
   f.SetColumn(3, {"x", "y", "z"});
   f.Form.Grid.SetCurrent(1, 2);
-  f.Form.DeleteRow();
+  f.Form.Table.DeleteRow();
   EXPECT_EQ(f.Column(0), (TTexts{"1", "2"}));
   EXPECT_EQ(f.Column(1), (TTexts{"1", "3"}));
   EXPECT_EQ(f.Column(3), (TTexts{"x", "z"}));
@@ -69,12 +69,12 @@ TEST(MainFormTable, RemoveShiftsRowsUpAndNeverRemovesTheOnlyRow) {
   EXPECT_TRUE(f.Form.Modified());
 
   // At the last row the cursor ends on the new last row.
-  f.Form.DeleteRow();
+  f.Form.Table.DeleteRow();
   EXPECT_EQ(f.Column(1), (TTexts{"1"}));
   EXPECT_EQ(f.Form.Grid.Row(), 1);
 
   f.Form.Grid.SetCell(4, 1, "note");
-  f.Form.DeleteRow();
+  f.Form.Table.DeleteRow();
   EXPECT_EQ(f.Form.Grid.RowCount(), 2);
   EXPECT_EQ(f.Form.Grid.Cell(0, 1), "1");
   EXPECT_EQ(f.Column(1), (TTexts{""}));
@@ -87,7 +87,7 @@ TEST(MainFormTable, ClearAsksAndClearsOnlyOnYes) {
     f.SetColumn(1, {"21:00", "21:10"});
     f.Form.Comps.SetCell(2, 3, "note");
     f.Ui.MessageAnswers.push_back(answer);
-    f.Form.ClearWholeTable();
+    f.Form.Table.ClearWholeTable();
     ASSERT_EQ(f.Ui.Messages.size(), 1u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Opravdu chcete vymazat celý obsah tabulky?");
     EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Confirmation);
@@ -107,7 +107,7 @@ TEST(MainFormTable, SortPutsUnreadableTimesLastAndKeepsTheNumbers) {
   f.SetColumn(4, {"b", "none", "a", "bad", "ab"});
   f.Form.Grid.SetCurrent(3, 1);
   f.Form.Grid.Editing = true;
-  f.Form.SortByTime();
+  f.Form.Table.SortByTime();
   EXPECT_EQ(f.Column(0), (TTexts{"1", "2", "3", "4", "5"}));
   const TTexts times = f.Column(1);
   const TTexts notes = f.Column(4);
@@ -126,10 +126,10 @@ TEST(MainFormTable, RecalculateButtonRecalculatesAndMarksModified) {
   TFormFixture f(TProtocolKind::Visual);
   f.SetColumn(1, {"2152"});
   f.SetColumn(2, {"a2v3b"});
-  f.Form.GridEnter();
+  f.Form.Table.GridEnter();
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "21:52");
   EXPECT_FALSE(f.Form.Modified());
-  f.Form.Recalculate();
+  f.Form.Table.Recalculate();
   EXPECT_TRUE(f.Form.Modified());
 }
 
@@ -137,12 +137,12 @@ TEST(MainFormTable, CellSelectionIsIgnoredWhileTheProgramFillsTheForm) {
   TFormFixture f(TProtocolKind::Visual);
   {
     TUpdatingGuard updating(f.Form);
-    EXPECT_TRUE(f.Form.GridSelectCell(3, 1));
+    EXPECT_TRUE(f.Form.Table.GridSelectCell(3, 1));
     EXPECT_TRUE(f.Form.Grid.Editing);
   }
-  EXPECT_TRUE(f.Form.GridSelectCell(3, 1));
+  EXPECT_TRUE(f.Form.Table.GridSelectCell(3, 1));
   EXPECT_FALSE(f.Form.Grid.Editing);
-  EXPECT_TRUE(f.Form.CompsSelectCell(2, 1));
+  EXPECT_TRUE(f.Form.Table.CompsSelectCell(2, 1));
   EXPECT_TRUE(f.Form.Comps.Editing);
 }
 
@@ -160,9 +160,9 @@ TEST(MainFormTable, EnterWalksTimeEstimateNextTimeAndAClickDoesNotMove) {
 
   // Finished by a click on another cell: processed, cursor left alone (the
   // view has already moved it to the clicked cell).
-  f.Form.GridKeyDown(TTableId::Grid, TKey::Other);
+  f.Form.Table.GridKeyDown(TTableId::Grid, TKey::Other);
   f.Form.Grid.SetCurrent(4, 1);
-  f.Form.GridSetEditText(1, 2, "55");
+  f.Form.Table.GridSetEditText(1, 2, "55");
   EXPECT_EQ(f.Form.Grid.Col(), 4);
   EXPECT_EQ(f.Form.Grid.Row(), 1);
   EXPECT_EQ(f.Form.Grid.Cell(1, 2), "21:55");
@@ -173,7 +173,7 @@ TEST(MainFormTable, DownOnTheLastRowAddsOneAsEnterDoes) {
   for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TFormFixture f(kind);
     // The empty last row stays the only one.
-    f.Form.GridDownOnLastRow();
+    f.Form.Table.GridDownOnLastRow();
     EXPECT_EQ(f.Form.Grid.RowCount(), 2);
     EXPECT_EQ(f.Form.Grid.Row(), 1);
     // A note alone is content too: a row is added and the cursor goes down,
@@ -181,13 +181,13 @@ TEST(MainFormTable, DownOnTheLastRowAddsOneAsEnterDoes) {
     f.Form.Grid.SetCurrent(4, 1);
     Type(f.Form, "mraky", TKey::Other);
     EXPECT_EQ(f.Form.Grid.RowCount(), 3); // the commit appended it already
-    f.Form.GridDownOnLastRow();
+    f.Form.Table.GridDownOnLastRow();
     EXPECT_EQ(f.Form.Grid.RowCount(), 3);
     EXPECT_EQ(f.Form.Grid.Row(), 2);
     EXPECT_EQ(f.Form.Grid.Col(), 4);
     // A row filled without an edit (as a loaded one) gets its empty row too.
     f.Form.Grid.SetCell(4, 2, "vítr");
-    f.Form.GridDownOnLastRow();
+    f.Form.Table.GridDownOnLastRow();
     EXPECT_EQ(f.Form.Grid.RowCount(), 4);
     EXPECT_EQ(f.Form.Grid.Cell(0, 3), "3");
     EXPECT_EQ(f.Form.Grid.Row(), 3);
@@ -197,7 +197,7 @@ TEST(MainFormTable, DownOnTheLastRowAddsOneAsEnterDoes) {
 TEST(MainFormTable, AnOpenedProtocolEndsWithAnEmptyRow) {
   for (const char *file : {"example_full_visual.xml", "example_full_ccd.xml", "example_visual.xml"}) {
     TFormFixture f(TProtocolKind::Visual);
-    f.Form.LoadProject(std::string(KALVORNA_TEST_DATA) + "/" + file);
+    f.Form.Files.LoadProject(std::string(KALVORNA_TEST_DATA) + "/" + file);
     const TStringGrid &grid = f.Form.Grid;
     const int last = grid.RowCount() - 1;
     for (int col = 1; col < grid.ColCount(); ++col)
@@ -208,8 +208,8 @@ TEST(MainFormTable, AnOpenedProtocolEndsWithAnEmptyRow) {
 
 TEST(MainFormTable, EnterPressedInCompsMovesTheCursorOfAClickCommitInGrid) {
   TFormFixture f(TProtocolKind::Visual);
-  f.Form.GridKeyDown(TTableId::Comps, TKey::Enter);
-  f.Form.GridSetEditText(1, 1, "21:50");
+  f.Form.Table.GridKeyDown(TTableId::Comps, TKey::Enter);
+  f.Form.Table.GridSetEditText(1, 1, "21:50");
   EXPECT_EQ(f.Form.Grid.Col(), 2);
   EXPECT_EQ(f.Form.Grid.Row(), 1);
 }
@@ -218,15 +218,15 @@ TEST(MainFormTable, DeleteEmptiesTheCurrentCellEvenAComputedOne) {
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Grid.SetCell(3, 1, "0,430");
   f.Form.Grid.SetCurrent(3, 1);
-  f.Form.GridKeyDown(TTableId::Grid, TKey::Delete);
+  f.Form.Table.GridKeyDown(TTableId::Grid, TKey::Delete);
   EXPECT_EQ(f.Form.Grid.Cell(3, 1), "");
   EXPECT_TRUE(f.Form.Modified());
-  EXPECT_FALSE(f.Form.EnterPressed);
+  EXPECT_FALSE(f.Form.Table.EnterPressed);
 
   TFormFixture v(TProtocolKind::Visual);
   v.Form.Comps.SetCell(1, 2, "5,0");
   v.Form.Comps.SetCurrent(1, 2);
-  v.Form.GridKeyDown(TTableId::Comps, TKey::Delete);
+  v.Form.Table.GridKeyDown(TTableId::Comps, TKey::Delete);
   EXPECT_EQ(v.Form.Comps.Cell(1, 2), "");
   EXPECT_TRUE(v.Form.Modified());
 }
@@ -234,7 +234,7 @@ TEST(MainFormTable, DeleteEmptiesTheCurrentCellEvenAComputedOne) {
 TEST(MainFormTable, CompsNoteMarksModifiedAndRecalculatesNothing) {
   TFormFixture f(TProtocolKind::Visual);
   f.SetColumn(1, {"2152"});
-  f.Form.CompsSetEditText(2, 1, "jasná");
+  f.Form.Table.CompsSetEditText(2, 1, "jasná");
   EXPECT_EQ(f.Form.Comps.Cell(2, 1), "jasná");
   EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "2152");
@@ -244,9 +244,9 @@ TEST(MainFormTable, CompsNoteMarksModifiedAndRecalculatesNothing) {
 TEST(MainFormTable, CommitsWhileUpdatingAreStoredButNotProcessed) {
   TFormFixture f(TProtocolKind::Visual);
   TUpdatingGuard updating(f.Form);
-  f.Form.GridKeyDown(TTableId::Grid, TKey::Enter);
-  f.Form.GridSetEditText(1, 1, "2152");
-  f.Form.CompsSetEditText(2, 1, "x");
+  f.Form.Table.GridKeyDown(TTableId::Grid, TKey::Enter);
+  f.Form.Table.GridSetEditText(1, 1, "2152");
+  f.Form.Table.CompsSetEditText(2, 1, "x");
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "2152");
   EXPECT_EQ(f.Form.Grid.RowCount(), 2);
   EXPECT_EQ(f.Form.Grid.Col(), 1);
@@ -257,7 +257,7 @@ TEST(MainFormTable, CommitsWhileUpdatingAreStoredButNotProcessed) {
 TEST(MainFormTable, AFailingRowLeavesUpdatingClearedAndTheEditCounted) {
   TFormFixture f(TProtocolKind::Visual);
   f.Form.SetFormular(std::make_unique<TFailingFormular>(f.Form));
-  EXPECT_THROW(f.Form.GridSetEditText(1, 1, "21:00"), std::runtime_error);
+  EXPECT_THROW(f.Form.Table.GridSetEditText(1, 1, "21:00"), std::runtime_error);
   EXPECT_FALSE(f.Form.Updating);
   EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "21:00");
@@ -289,24 +289,24 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 
   // A note in the last row is committed by a click: no new estimate.
-  form.GridKeyDown(TTableId::Grid, TKey::Other);
-  form.GridSetEditText(4, 6, "mraky");
+  form.Table.GridKeyDown(TTableId::Grid, TKey::Other);
+  form.Table.GridSetEditText(4, 6, "mraky");
   EXPECT_EQ(form.Grid.Cell(4, 6), "mraky");
   EXPECT_EQ(form.Pocet.Text(), "6");
 
   form.MarkSaved();
   f.Ui.QueryAnswers.push_back({true, "22:13"});
-  form.EnterMinimum();
+  form.Minimum.EnterMinimum();
   EXPECT_NEAR(form.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:13 ");
-  form.ShiftMinimum(+1);
-  form.ShiftMinimum(+1);
+  form.Minimum.ShiftMinimum(+1);
+  form.Minimum.ShiftMinimum(+1);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:15 ");
   EXPECT_EQ(f.Ui.Repaints, 3);
   EXPECT_TRUE(form.Modified());
 
   // Moving the minimum leaves the descending count to the button.
   EXPECT_EQ(form.Sestupnych.Text(), "0");
-  form.CountDescending();
+  form.Minimum.CountDescending();
   EXPECT_EQ(form.Sestupnych.Text(), "4");
 }

@@ -8,7 +8,7 @@
 #include "form/PredictionForm.h"
 #include "io/Konfig.h"
 #include "model/NightChart.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Error.h"
 
 #include <gtest/gtest.h>

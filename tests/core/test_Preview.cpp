@@ -1,6 +1,6 @@
 #include "print/Preview.h"
 
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include "FakeSurface.h"
 

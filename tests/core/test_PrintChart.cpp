@@ -4,7 +4,7 @@
 
 #include "astro/juldat.h"
 #include "model/ChartGeometry.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "model/ProtocolPrint.h"
 #include "model/TypCCD.h"
 #include "model/TypVis.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <gtest/gtest.h>
 

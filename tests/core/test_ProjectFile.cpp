@@ -137,7 +137,7 @@ TEST(ProjectFile, SavingTheExampleNightGivesTheExampleFilesByteForByte) {
     // The derived cells are what the example shows.
     EXPECT_EQ(f.Form.Grid.Cell(3, 1), c.Kind == TProtocolKind::Visual ? "2,0" : "0,966");
     const std::string path = dir.PathOf("night.xml");
-    f.Form.SaveProject(path);
+    f.Form.Files.SaveProject(path);
     // The CCD night also states its barycentric moment and its O - C,
     // after everything the example shows (pinned by the next test).
     std::string expected = Fixture(c.Fixture);
@@ -232,24 +232,24 @@ TEST(ProjectFile, AnAcceptedMomentSurvivesSavingAndOpeningToTheLastShownDigit) {
     f.Form.Min.SetText("52000,0");
     f.Form.PER.SetText("1,195247");
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{tablePath, 1});
-    f.Form.Import();
+    f.Form.Table.Import();
     ASSERT_EQ(f.Form.Grid.Cell(1, 1), "53444,410000");
     f.Form.SuggestTrend = trend;
-    f.Form.SuggestMinimum();
+    f.Form.Minimum.SuggestMinimum();
     ASSERT_TRUE(f.Form.Suggestion.Result.Recommended);
     const TMinimumMethod method = *f.Form.Suggestion.Result.Recommended;
     const double accepted = f.Form.Suggestion.Timing(method).T;
-    f.Form.AcceptSuggestion(method);
-    f.Form.CountDescending();
+    f.Form.Minimum.AcceptSuggestion(method);
+    f.Form.Minimum.CountDescending();
     const auto before = ClosingPage(f.Form);
     const std::string path = dir.PathOf("night.xml");
-    f.Form.SaveProject(path);
+    f.Form.Files.SaveProject(path);
     const std::string bytes = ReadBytes(path);
     EXPECT_NE(bytes.find("<minimum JD=\"" + PointFloat(accepted, 6) + "\" HELKOR=\"-0.00"), std::string::npos)
         << bytes;
 
     TFormFixture g(TProtocolKind::Visual, Evening);
-    g.Form.LoadProject(path);
+    g.Form.Files.LoadProject(path);
     EXPECT_EQ(ClosingPage(g.Form), before);
     EXPECT_NEAR(g.Form.MinimumJD, accepted, 0.5e-6);
     ASSERT_TRUE(g.Form.AcceptedMinimum);
@@ -304,10 +304,10 @@ TEST(ProjectFile, TheReportOfTheMinimumIsRecomputedNotRead) {
   const std::string end = "MIN=\"30\"/>";
   bytes.replace(bytes.find(end), end.size(), "MIN=\"30\" BJDTDB=\"abc\" EPOCHA=\"7,5\" OC=\"1e999\"/>");
   TFormFixture withReport(TProtocolKind::Visual);
-  withReport.Form.LoadProject(dir.Put("with.xml", bytes));
+  withReport.Form.Files.LoadProject(dir.Put("with.xml", bytes));
   withReport.Form.UpdateView();
   TFormFixture without(TProtocolKind::Visual);
-  without.Form.LoadProject(FixturePath("example_ccd.xml"));
+  without.Form.Files.LoadProject(FixturePath("example_ccd.xml"));
   without.Form.UpdateView();
   EXPECT_TRUE(withReport.Ui.Messages.empty());
   EXPECT_DOUBLE_EQ(withReport.Form.MinimumJD, without.Form.MinimumJD);
@@ -382,7 +382,7 @@ TEST(ProjectFile, LoadingTheExampleFilesGivesTheExampleNightBack) {
     TFormFixture f(kind == TProtocolKind::CCD ? TProtocolKind::Visual : TProtocolKind::CCD,
                    EncodeDate(2010, 1, 1));
     const bool ccd = kind == TProtocolKind::CCD;
-    f.Form.LoadProject(FixturePath(ccd ? "example_ccd.xml" : "example_visual.xml"));
+    f.Form.Files.LoadProject(FixturePath(ccd ? "example_ccd.xml" : "example_visual.xml"));
     ASSERT_TRUE(f.Form.Formular);
     EXPECT_EQ(f.Form.Formular->Kind(), kind);
     f.Form.UpdateView();
@@ -438,7 +438,7 @@ TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
 
     TTempDir dir;
     const std::string first = dir.PathOf("a.xml");
-    m.SaveProject(first);
+    m.Files.SaveProject(first);
     const std::string bytes = ReadBytes(first);
     TStrictXml xml(bytes);
     for (const std::string &text : {m.Hvezda.Text(), m.Pozorovatel.Text(), m.Bydliste.Text(),
@@ -446,7 +446,7 @@ TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
       EXPECT_NE(std::find(xml.Texts.begin(), xml.Texts.end(), text), xml.Texts.end()) << text;
 
     TFormFixture g(ccd ? TProtocolKind::Visual : TProtocolKind::CCD);
-    g.Form.LoadProject(first);
+    g.Form.Files.LoadProject(first);
     g.Form.UpdateView();
     EXPECT_EQ(HeaderOf(g.Form), HeaderOf(m)) << (ccd ? "CCD" : "visual");
     // Rows without a time or an estimate come back as they were.
@@ -458,7 +458,7 @@ TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
     }
 
     const std::string second = dir.PathOf("b.xml");
-    g.Form.SaveProject(second);
+    g.Form.Files.SaveProject(second);
     EXPECT_EQ(ReadBytes(second), bytes) << (ccd ? "CCD" : "visual");
   }
 }
@@ -470,7 +470,7 @@ TEST(ProjectFile, TheEveningAcrossAMonthEndIsWrittenWithBothDays) {
             std::string::npos);
   TTempDir dir;
   TFormFixture g(TProtocolKind::Visual);
-  g.Form.LoadProject(dir.Put("p.xml", bytes));
+  g.Form.Files.LoadProject(dir.Put("p.xml", bytes));
   EXPECT_EQ(g.Form.Datum.Date(), EncodeDate(2005, 1, 31));
 }
 
@@ -524,7 +524,7 @@ TEST(ProjectFile, MinimumIsReadFromJDOrFromTheOldCivilForm) {
   for (const auto &c : cases) {
     TTempDir dir;
     TFormFixture f(TProtocolKind::Visual, EncodeDate(2010, 6, 1));
-    f.Form.LoadProject(
+    f.Form.Files.LoadProject(
         dir.Put("m.xml", Project("VIZUALNI", Datum14March + "<minimum " + c.Attributes + "/>\n")));
     EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-7) << c.Attributes;
     if (c.Warned) {
@@ -593,7 +593,7 @@ TEST(ProjectFile, TheReadersTakeWhatTheFileSaysAndNothingElse) {
     f.Form.Stanoviste.AddItem("Praha");
     f.Form.Stanoviste.AddItem("Brno");
     f.Form.Stanoviste.SetText("Site");
-    f.Form.LoadProject(dir.Put("p.xml", c.File));
+    f.Form.Files.LoadProject(dir.Put("p.xml", c.File));
     ASSERT_TRUE(f.Form.Formular) << c.Name;
     EXPECT_EQ(f.Form.Formular->Kind(), c.Kind) << c.Name;
     const TMainForm &m = f.Form;
@@ -613,7 +613,7 @@ TEST(ProjectFile, DayOneIsNeverReadAndComparisonNotesGoBackToTheirStars) {
                                    "erven\xE1\"/>\n"
                                    "<srov_hv OZNACENI=\"a\" ODH_ST=\"7.0\" POZNAMKA=\"bright\"/>\n"
                                    "<srov_hv OZNACENI=\"z\" ODH_ST=\"1.0\" POZNAMKA=\"gone\"/>\n"));
-  f.Form.LoadProject(path);
+  f.Form.Files.LoadProject(path);
   EXPECT_EQ(f.Form.Datum.Date(), Evening);
   EXPECT_EQ(Rows(f.Form.Grid), (std::vector<TTexts>{{"20:15", "a2v3b", "2,0", "n"}}));
   // The scale comes from the estimates alone; the notes follow the letters,
@@ -625,7 +625,7 @@ TEST(ProjectFile, DayOneIsNeverReadAndComparisonNotesGoBackToTheirStars) {
   // Saved, opened and saved again: the notes stay.
   const std::string first = dir.Put("first.xml", SaveToBytes(f.Form));
   TFormFixture g(TProtocolKind::Visual);
-  g.Form.LoadProject(first);
+  g.Form.Files.LoadProject(first);
   EXPECT_EQ(Rows(g.Form.Comps, 0), Rows(f.Form.Comps, 0));
   EXPECT_EQ(SaveToBytes(g.Form), ReadBytes(first));
 }
@@ -678,7 +678,7 @@ TEST(ProjectFile, RowsWithAnyTextAreKeptAndLeftOutOfTheComputations) {
       EXPECT_NE(bytes.find(lines), std::string::npos) << bytes;
 
     TFormFixture g(c.Kind);
-    g.Form.LoadProject(dir.Put("p.xml", bytes));
+    g.Form.Files.LoadProject(dir.Put("p.xml", bytes));
     g.Form.UpdateView();
     // The empty row in the middle is gone; everything else is back in order.
     std::vector<TTexts> rows = Rows(f.Form.Grid);
@@ -736,7 +736,7 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheOpenProtocolAsItWas) {
     const TTexts header = HeaderOf(f.Form);
     const std::string path = c.File.empty() ? dir.PathOf("none.xml") : dir.Put("p.xml", c.File);
     try {
-      f.Form.LoadProject(path);
+      f.Form.Files.LoadProject(path);
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const EKalvornaError &error) {
       EXPECT_EQ(std::string(error.what()), "Soubor \"" + path + "\" " + c.Message) << c.Name;
@@ -807,7 +807,7 @@ TEST(ProjectFile, LongValuesFromAFileAreKeptWhole) {
   TTempDir dir;
   TFormFixture f(TProtocolKind::Visual);
   const std::string path = dir.Put("p.xml", Project("VIZUALNI", "<hvezda>ASAS J123456-1234.5</hvezda>\n"));
-  f.Form.LoadProject(path);
+  f.Form.Files.LoadProject(path);
   EXPECT_EQ(f.Form.Hvezda.Text(), "ASAS J123456-1234.5");
   EXPECT_EQ(f.Form.Caption, "Kalvorna [ASAS J123456-1234.5]");
   EXPECT_NE(SaveToBytes(f.Form).find("<hvezda>ASAS J123456-1234.5</hvezda>"), std::string::npos);
@@ -846,14 +846,14 @@ TEST(ProjectFile, ASaveThatFailsPartWayLeavesTheOldFileAndModified) {
   f.Form.History.ForgetSaved();
   {
     TFileFaultScope fault(100);
-    EXPECT_THROW(f.Form.SaveProject(path), EInOutError);
+    EXPECT_THROW(f.Form.Files.SaveProject(path), EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), "previous content");
   EXPECT_EQ(dir.Entries(), TTexts{"night.xml"});
   EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Ui.BusyDepth, 0);
   // The next save succeeds.
-  f.Form.SaveProject(path);
+  f.Form.Files.SaveProject(path);
   EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
 }
 
@@ -920,7 +920,7 @@ TEST(ProjectFile, NightsFrom1900To2199LoadShowAndSaveUnchanged) {
     // Through the window's form, whose date field holds the evening.
     TTempDir dir;
     TFormFixture f(TProtocolKind::CCD);
-    f.Form.LoadProject(dir.Put("p.xml", bytes));
+    f.Form.Files.LoadProject(dir.Put("p.xml", bytes));
     EXPECT_EQ(f.Form.Datum.Date(), evening) << shown;
     EXPECT_NEAR(f.Form.MinimumJD, p.MinimumJD, 0.5e-4) << shown;
     EXPECT_TRUE(f.Ui.Messages.empty()) << shown;

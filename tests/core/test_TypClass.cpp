@@ -161,7 +161,7 @@ TEST(TypClass, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
   f.SetColumn(2, {"0,5", "<0,6", "0,7", "x", "0,5", "0,4:", "0,3"});
   // Rows 1, 2 and 6 count: row 3 lies at the minimum, row 4 has no value,
   // row 5 no time, row 7 lies after it; marks play no part.
-  f.Form.CountDescending();
+  f.Form.Minimum.CountDescending();
   EXPECT_EQ(f.Form.Sestupnych.Text(), "3");
   EXPECT_TRUE(f.Form.Modified());
 }

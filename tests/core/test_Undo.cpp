@@ -15,12 +15,12 @@ namespace {
 
 // A small CCD night entered through the form's own commands.
 void TypeNight(TFormFixture &f) {
-  f.Form.GridSetEditText(1, 1, "53444,40");
-  f.Form.GridSetEditText(2, 1, "12,5");
-  f.Form.GridSetEditText(1, 2, "53444,45");
-  f.Form.GridSetEditText(2, 2, "12,9");
-  f.Form.GridSetEditText(1, 3, "53444,42");
-  f.Form.GridSetEditText(2, 3, "12,7");
+  f.Form.Table.GridSetEditText(1, 1, "53444,40");
+  f.Form.Table.GridSetEditText(2, 1, "12,5");
+  f.Form.Table.GridSetEditText(1, 2, "53444,45");
+  f.Form.Table.GridSetEditText(2, 2, "12,9");
+  f.Form.Table.GridSetEditText(1, 3, "53444,42");
+  f.Form.Table.GridSetEditText(2, 3, "12,7");
 }
 
 // What the user sees of the document: the file it saves to, and every cell
@@ -44,42 +44,44 @@ TEST(Undo, EveryCommandIsOneStepThatUndoAndRedoWalk) {
     std::function<void(TFormFixture &)> Command;
   };
   const std::vector<Case> cases = {
-      {"cell edit", [](TFormFixture &f) { f.Form.GridSetEditText(2, 1, "13,0"); }},
+      {"cell edit", [](TFormFixture &f) { f.Form.Table.GridSetEditText(2, 1, "13,0"); }},
       {"insert row",
        [](TFormFixture &f) {
          f.Form.Grid.SetCurrent(1, 2);
-         f.Form.InsertRow();
+         f.Form.Table.InsertRow();
        }},
       {"remove row",
        [](TFormFixture &f) {
          f.Form.Grid.SetCurrent(1, 2);
-         f.Form.DeleteRow();
+         f.Form.Table.DeleteRow();
        }},
       {"clear table",
        [](TFormFixture &f) {
          f.Ui.MessageAnswers.push_back(TModalResult::Yes);
-         f.Form.ClearWholeTable();
+         f.Form.Table.ClearWholeTable();
        }},
-      {"sort", [](TFormFixture &f) { f.Form.SortByTime(); }},
+      {"sort", [](TFormFixture &f) { f.Form.Table.SortByTime(); }},
       {"delete key",
        [](TFormFixture &f) {
          f.Form.Grid.SetCurrent(2, 3);
-         f.Form.GridKeyDown(TTableId::Grid, TKey::Delete);
+         f.Form.Table.GridKeyDown(TTableId::Grid, TKey::Delete);
        }},
       {"catalogue data",
-       [](TFormFixture &f) { f.Form.ApplyCatalogData("RZ Cas", "024855.5", "+693803", "52000", "1,195"); }},
+       [](TFormFixture &f) {
+         f.Form.CatalogCommands.ApplyCatalogData("RZ Cas", "024855.5", "+693803", "52000", "1,195");
+       }},
       {"minimum typed",
        [](TFormFixture &f) {
          f.Ui.QueryAnswers.push_back({true, "22:52"});
-         f.Form.EnterMinimum();
+         f.Form.Minimum.EnterMinimum();
        }},
-      {"minimum moved", [](TFormFixture &f) { f.Form.ShiftMinimum(10); }},
+      {"minimum moved", [](TFormFixture &f) { f.Form.Minimum.ShiftMinimum(10); }},
       {"minimum dragged",
        [](TFormFixture &f) {
-         f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
+         f.Form.Minimum.GraphMouseDown(TMouseButton::Left, 100, 50);
          for (int x = 101; x <= 140; ++x)
-           f.Form.GraphMouseMove(x, 50);
-         f.Form.GraphMouseUp(TMouseButton::Left, 140, 50);
+           f.Form.Minimum.GraphMouseMove(x, 50);
+         f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 140, 50);
        }},
       {"evening date", [](TFormFixture &f) { f.Form.Datum.SetDate(EncodeDate(2005, 3, 20), true); }},
       {"header field", [](TFormFixture &f) { f.Form.Pozorovatel.SetText("Jan Novák"); }},
@@ -131,7 +133,7 @@ TEST(Undo, SavingMakesTheSavedStateTheUnmodifiedOneAndANewEditDropsRedo) {
   TTempDir dir;
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Hvezda.SetText("RZ Cas");
-  f.Form.SaveProject(dir.PathOf("a.xml"));
+  f.Form.Files.SaveProject(dir.PathOf("a.xml"));
   EXPECT_FALSE(f.Form.Modified());
   // Typing on in the same field after the save is a new step.
   f.Form.Hvezda.SetText("RZ Cass");
@@ -141,7 +143,7 @@ TEST(Undo, SavingMakesTheSavedStateTheUnmodifiedOneAndANewEditDropsRedo) {
   f.Form.Undo();
   EXPECT_EQ(f.Form.Hvezda.Text(), "");
   EXPECT_TRUE(f.Form.Modified());
-  f.Form.GridSetEditText(1, 1, "53444,4");
+  f.Form.Table.GridSetEditText(1, 1, "53444,4");
   EXPECT_FALSE(f.Form.CanRedo());
 }
 
@@ -149,13 +151,13 @@ TEST(Undo, NewAndOpenStartAFreshHistory) {
   TTempDir dir;
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Hvezda.SetText("RZ Cas");
-  f.Form.SaveProject(dir.PathOf("a.xml"));
-  f.Form.LoadProject(dir.PathOf("a.xml"));
+  f.Form.Files.SaveProject(dir.PathOf("a.xml"));
+  f.Form.Files.LoadProject(dir.PathOf("a.xml"));
   EXPECT_FALSE(f.Form.CanUndo());
-  f.Form.GridSetEditText(1, 1, "53444,4");
+  f.Form.Table.GridSetEditText(1, 1, "53444,4");
   f.Form.MarkSaved();
   f.Ui.KindAnswers.push_back(0);
-  f.Form.New();
+  f.Form.Files.New();
   EXPECT_FALSE(f.Form.CanUndo());
   EXPECT_FALSE(f.Form.CanRedo());
 }
@@ -163,11 +165,11 @@ TEST(Undo, NewAndOpenStartAFreshHistory) {
 TEST(Undo, ACommandThatChangesNothingIsNoStep) {
   TFormFixture f(TProtocolKind::CCD);
   f.Ui.QueryAnswers.push_back({true, "abc"});
-  EXPECT_THROW(f.Form.EnterMinimum(), std::exception);
-  f.Form.GraphMouseDown(TMouseButton::Left, 100, 50);
-  f.Form.GraphMouseMove(120, 50);
-  f.Form.GraphMouseMove(100, 50);
-  f.Form.GraphMouseUp(TMouseButton::Left, 100, 50);
+  EXPECT_THROW(f.Form.Minimum.EnterMinimum(), std::exception);
+  f.Form.Minimum.GraphMouseDown(TMouseButton::Left, 100, 50);
+  f.Form.Minimum.GraphMouseMove(120, 50);
+  f.Form.Minimum.GraphMouseMove(100, 50);
+  f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 100, 50);
   EXPECT_FALSE(f.Form.CanUndo());
   EXPECT_FALSE(f.Form.Modified());
 }
@@ -183,14 +185,14 @@ TEST(Undo, TheHistoryOfALargeTableStaysBounded) {
   f.Form.ResetHistory();
   // Cell edits share every untouched block of rows with the states around.
   for (int i = 0; i < 300; ++i)
-    f.Form.GridSetEditText(2, 1 + (i * 331) % rows, "12," + std::to_string(i));
+    f.Form.Table.GridSetEditText(2, 1 + (i * 331) % rows, "12," + std::to_string(i));
   EXPECT_LE(f.Form.History.Steps(), TEditHistory::MaxSteps);
   EXPECT_LT(f.Form.History.Bytes(), std::size_t(64) << 20);
   // Sorting rewrites every row; the history drops old steps to stay inside
   // its limit of bytes and keeps the newest.
   for (int i = 0; i < 40; ++i) {
     f.Form.Grid.SetCell(1, 1 + i, "53445,0");
-    f.Form.SortByTime();
+    f.Form.Table.SortByTime();
   }
   EXPECT_LE(f.Form.History.Bytes(), TEditHistory::MaxBytes + (std::size_t(64) << 20));
   EXPECT_TRUE(f.Form.CanUndo());

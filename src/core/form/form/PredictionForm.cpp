@@ -462,8 +462,8 @@ void TPredictionForm::NewProtocol(size_t row) {
     return;
   const TPredictedMinimum &m = FRows[row];
   const TPredictionStar &star = StarOf(row);
-  Form.NewProtocolForMinimum(star.Name, star.Record.RA, star.Record.DEC, star.Record.M0, star.Record.PER,
-                             m.Evening, m.JD);
+  Form.Files.NewProtocolForMinimum(star.Name, star.Record.RA, star.Record.DEC, star.Record.M0,
+                                   star.Record.PER, m.Evening, m.JD);
 }
 
 std::string TPredictionForm::Heading() const {

@@ -1,7 +1,7 @@
 #include "form/PredictionForm.h"
 
 #include "print/PrintCanvas.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "model/LightCurve.h"
 
 #include "model/FormState.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Numbers.h"
 
 #include <algorithm>

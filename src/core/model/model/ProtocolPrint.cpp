@@ -4,7 +4,7 @@
 #include "astro/juldat.h"
 #include "io/ProtocolFile.h"
 #include "model/FormState.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"

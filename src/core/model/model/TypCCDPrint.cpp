@@ -1,7 +1,7 @@
 #include "model/FormState.h"
 #include "model/ProtocolPrint.h"
 #include "model/TypCCD.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Numbers.h"
 
 #include <string>

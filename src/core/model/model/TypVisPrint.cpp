@@ -1,7 +1,7 @@
 #include "model/FormState.h"
 #include "model/ProtocolPrint.h"
 #include "model/TypVis.h"
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Utils.h"
 
 void TFormularVis::Print(TPrintEngine &engine) {

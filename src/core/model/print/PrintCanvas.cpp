@@ -1,6 +1,6 @@
 #include "print/PrintCanvas.h"
 
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 #include "util/Numbers.h"
 
 #include <algorithm>

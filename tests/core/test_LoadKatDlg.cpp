@@ -1,4 +1,4 @@
-#include "form/KatDlg.h"
+#include "form/LoadKatDlg.h"
 
 #include "CatalogTestKit.h"
 #include "FakeUi.h"

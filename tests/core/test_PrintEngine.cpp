@@ -1,4 +1,4 @@
-#include "print/Tisk.h"
+#include "print/PrintEngine.h"
 
 #include "FakeSurface.h"
 

@@ -1,4 +1,4 @@
-#include "form/KatDlg.h"
+#include "form/LoadKatDlg.h"
 
 #include "catalog/Katalog.h"
 
