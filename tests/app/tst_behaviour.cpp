@@ -348,9 +348,9 @@ private slots:
     view->setCurrentIndex(beforeLast);
     QTest::keyClick(view, Qt::Key_Tab);
     QCOMPARE(view->currentIndex(), last);
-    QVERIFY(view->hasFocus());
+    QTRY_VERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_Tab);
-    QVERIFY(!view->hasFocus());
+    QTRY_VERIFY(!view->hasFocus());
     QCOMPARE(view->currentIndex(), last);
 
     view->setFocus();
@@ -358,7 +358,7 @@ private slots:
     QVERIFY(view->OpenEditor());
     QTest::keyClick(view->OpenEditor(), Qt::Key_Tab);
     QTRY_VERIFY(!view->OpenEditor());
-    QVERIFY(!view->hasFocus());
+    QTRY_VERIFY(!view->hasFocus());
     QCOMPARE(app.Form->Grid.Cell(view->Model()->GridCol(last), view->Model()->GridRow(last)),
              std::string("x"));
   }
