@@ -1072,8 +1072,8 @@ void MainWindow::RefreshFromCore() {
   GridW->SyncFromGrid();
   CompsW->SyncFromGrid();
   SyncSuggestion();
-  const auto chart = std::make_tuple(static_cast<const void *>(FForm.Formular.get()), FForm.Grid.Revision,
-                                     FForm.MinimumJD, FForm.Datum.Date(), FForm.Suggestion.Revision);
+  const auto chart = std::make_tuple(static_cast<const void *>(FForm.Formular.get()), FForm.Grid.Revision(),
+                                     FForm.Doc.MinimumJD, FForm.Datum.Date(), FForm.Suggestion.Revision);
   if (chart != ChartShown) {
     ChartShown = chart;
     Graph->update();

@@ -295,7 +295,7 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
   form.Modified = false;
   f.Ui.QueryAnswers.push_back({true, "22:13"});
   form.ToolButton10Click();
-  EXPECT_NEAR(form.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
+  EXPECT_NEAR(form.Doc.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:13 ");
   form.ToolButton4Click(+1);
   form.ToolButton4Click(+1);

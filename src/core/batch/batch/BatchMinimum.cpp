@@ -21,7 +21,7 @@ int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostrea
   TMinimumAssistantOptions options;
   options.Trend = command.Trend;
   // As on the chart page: of two eclipses, the one under the minimum line.
-  options.Near = session.State.MinimumJD;
+  options.Near = session.State.Doc.MinimumJD;
   const TMinimumAssistantResult result = FindMinimum(CollectPoints(session.State), options);
   bool found = false;
   for (const TMinimumMethod method : AllMinimumMethods) {

@@ -16,7 +16,7 @@ void TMainForm::GraphMouseDown(TMouseButton button, int x, int y) {
   Dragging = 1;
   DragStartX = x;
   DragStartY = y;
-  DragStartJD = MinimumJD;
+  DragStartJD = Doc.MinimumJD;
   Ui.SetDragCursor(true);
 }
 
@@ -26,10 +26,10 @@ void TMainForm::GraphMouseMove(int x, int) {
   // A quarter of a minute per pixel whatever the scale of the chart, counted
   // from where the drag began, so returning to that pixel restores the
   // moment exactly.
-  const double previous = MinimumJD;
-  MinimumJD = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
+  const double previous = Doc.MinimumJD;
+  Doc.MinimumJD = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
   // The observer has placed the minimum; a proposal on the chart is over.
-  if (MinimumJD != previous)
+  if (Doc.MinimumJD != previous)
     DropSuggestion();
   UpdateMinimum();
   Ui.RepaintChart();
@@ -43,8 +43,8 @@ void TMainForm::GraphMouseUp(TMouseButton button, int, int) {
   Dragging = 0;
   Ui.SetDragCursor(false);
   // A drag back to where it began placed nothing.
-  if (MinimumJD != DragStartJD)
-    MinimumTimed = true;
+  if (Doc.MinimumJD != DragStartJD)
+    Doc.MinimumTimed = true;
   // The whole drag is one step.
   if (DragBefore)
     RecordStep(std::move(*DragBefore));

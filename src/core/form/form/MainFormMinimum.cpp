@@ -38,7 +38,7 @@ void TMainForm::CoordinateAccepted(TEdit &field) {
 
 void TMainForm::ToolButton10Click() {
   TEditStep edit(*this);
-  std::string text = FormatDateTime("hh:nn", MinimumDateTime(MinimumJD));
+  std::string text = FormatDateTime("hh:nn", MinimumDateTime(Doc.MinimumJD));
   if (!Ui.EnterQuery("Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru nebo čas "
                      "ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)",
                      text))
@@ -47,19 +47,19 @@ void TMainForm::ToolButton10Click() {
   if (!TryStrToFloat(ToLocalDecimal(text), a))
     a = -1.0;
   if (a > 240000.0) {
-    MinimumJD = a;
+    Doc.MinimumJD = a;
   } else if (a > 50000.0) {
-    MinimumJD = a + ReducedJDOffset;
+    Doc.MinimumJD = a + ReducedJDOffset;
   } else if (a > 0.0 && a < 1.0) {
     // A fraction of the Julian day that begins at noon of the evening date.
-    MinimumJD = Trunc(DateTimeToJD(Datum.Date())) + a + 1.0;
+    Doc.MinimumJD = Trunc(DateTimeToJD(Datum.Date())) + a + 1.0;
   } else {
     // A time of day; an unreadable one raises and leaves the moment alone.
     const double t = StrToTime(text);
     const TDateTime date = DateOf(Datum.Date()) + (t >= 0.5 ? 0.0 : 1.0);
-    MinimumJD = DateTimeToJD(date + t);
+    Doc.MinimumJD = DateTimeToJD(date + t);
   }
-  MinimumTimed = true;
+  Doc.MinimumTimed = true;
   DropSuggestion();
   UpdateMinimum();
   Modified = true;
@@ -73,9 +73,9 @@ void TMainForm::ToolButton4Click(int step) {
   // The minute of the Julian day, counted from noon UT. Moving back past
   // noon goes on into the previous day; moving forward past the next noon
   // wraps to the start of the same Julian day.
-  const std::int64_t minute = RoundHalfEven(Frac(MinimumJD) * 1440.0);
-  MinimumJD = Trunc(MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0);
-  MinimumTimed = true;
+  const std::int64_t minute = RoundHalfEven(Frac(Doc.MinimumJD) * 1440.0);
+  Doc.MinimumJD = Trunc(Doc.MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0);
+  Doc.MinimumTimed = true;
   DropSuggestion();
   if (Formular)
     Formular->CountEstimates();

@@ -30,9 +30,9 @@ void TMainForm::NewProtocolForMinimum(const std::string &name, const std::string
     Formular = TFormular::Create(newKind, *this);
     ApplyCatalogData(name, ra, dec, m0, per);
     if (newKind == TProtocolKind::CCD)
-      MinimumJD = minimumJD;
+      Doc.MinimumJD = minimumJD;
     // The predicted moment, not one observed.
-    MinimumTimed = false;
+    Doc.MinimumTimed = false;
   }
   Config.ProtocolType = newKind == TProtocolKind::CCD ? KindCodeCCD : KindCodeVisual;
   Modified = false;

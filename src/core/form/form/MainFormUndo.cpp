@@ -54,8 +54,8 @@ void TMainForm::RestoreState(const TDocumentState &state) {
   {
     TUpdatingGuard updating(*this);
     ApplyHeader(state.Header, false);
-    MinimumJD = state.Header.MinimumJD;
-    MinimumTimed = state.Header.Report.Timed;
+    Doc.MinimumJD = state.Header.MinimumJD;
+    Doc.MinimumTimed = state.Header.Report.Timed;
     Grid.SetContents(state.Grid);
     Comps.SetContents(state.Comps);
   }

@@ -111,9 +111,9 @@ std::int32_t ClampCoordinate(double value) {
 }
 
 double RepairedMinimumJD(const TFormState &form) {
-  if (form.MinimumJD < ReducedJDOffset)
-    return Trunc(DateTimeToJD(form.Datum.Date() + 1)) + Frac(form.MinimumJD);
-  return form.MinimumJD;
+  if (form.Doc.MinimumJD < ReducedJDOffset)
+    return Trunc(DateTimeToJD(form.Datum.Date() + 1)) + Frac(form.Doc.MinimumJD);
+  return form.Doc.MinimumJD;
 }
 
 std::string ChartTimeLabel(double jd) {

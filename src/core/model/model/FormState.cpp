@@ -79,6 +79,39 @@ std::string FoldCase(const std::string &utf8) {
 } // namespace
 
 TFormState::TFormState(IUiPort &ui) : Ui(ui) {
+  Hvezda.Bind(Doc.Hvezda);
+  Pozorovatel.Bind(Doc.Pozorovatel);
+  Bydliste.Bind(Doc.Bydliste);
+  Stanoviste.Bind(Doc.Stanoviste);
+  Pristroj.Bind(Doc.Pristroj);
+  Zvetseni.Bind(Doc.Zvetseni);
+  Kamera.Bind(Doc.Kamera);
+  Filtr.Bind(Doc.Filtr);
+  Datum.Bind(Doc.Datum);
+  Podminky.Bind(Doc.Podminky);
+  RA.Bind(Doc.RA);
+  DEC.Bind(Doc.DEC);
+  Min.Bind(Doc.Min);
+  PER.Bind(Doc.PER);
+  MAPKA.Bind(Doc.MAPKA);
+  Pocet.Bind(Doc.Pocet);
+  Sestupnych.Bind(Doc.Sestupnych);
+  Grid.Bind(Doc.Grid);
+  Comps.Bind(Doc.Comps);
+  // The closing page's values of the minimum are the document's, formatted.
+  MinDT.BindDerived([this] { return FormatDateTime("d. m. yyyy hh:nn ", MinimumDateTime(Doc.MinimumJD)); });
+  MinJDGeo.BindDerived([this] { return FormatFloat(StoredMinimumJD(Doc.MinimumJD), 5); });
+  MinHelKor.BindDerived(
+      [this] { return Doc.Heliocentric ? FormatFloat(Doc.HelCorrection, 5) : std::string(); });
+  MinJDhel.BindDerived([this] { return Doc.Heliocentric ? FormatFloat(Doc.MinimumHJD, 5) : std::string(); });
+  MinBJD.BindDerived([this] { return Doc.MinimumBJD ? FormatFloat(*Doc.MinimumBJD, 5) : std::string(); });
+  Epocha.BindDerived([this] { return Doc.Ephemeris ? EpochText(Doc.Ephemeris->Epoch) : std::string(); });
+  MinJDVyp.BindDerived(
+      [this] { return Doc.Ephemeris ? FormatFloat(Doc.Ephemeris->Computed, 5) : std::string(); });
+  OC.BindDerived([this] { return Doc.Ephemeris ? FormatFloat(Doc.Ephemeris->OC, 5) : std::string(); });
+  OCMin.BindDerived(
+      [this] { return Doc.Ephemeris ? FormatFloat(Doc.Ephemeris->OC * 1440.0, 1) : std::string(); });
+
   Hvezda.MaxLength = 13;
   RA.MaxLength = 32;
   DEC.MaxLength = 32;
@@ -110,36 +143,10 @@ TFormState::TFormState(IUiPort &ui) : Ui(ui) {
 
 TFormState::~TFormState() = default;
 
-double TFormState::GetRA() {
-  return CatalogRAHours(RA.Text());
-}
-
-double TFormState::GetDEC() {
-  return CatalogDECDegrees(DEC.Text());
-}
-
-bool TFormState::CoordinatesKnown() {
-  const TCoordinateReading ra = ParseRightAscension(RA.Text());
-  const TCoordinateReading dec = ParseDeclination(DEC.Text());
-  // "000000.0" and "+000000" are what a protocol holds before the star's
-  // coordinates are filled in, not a position of a star.
-  return ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
-}
-
-double TFormState::GetM0() {
-  return CatalogEpochJD(Min.Text());
-}
-
-double TFormState::GetPER() {
-  return CatalogPeriod(PER.Text());
-}
-
 void TFormState::UpdateMinimum() {
   // Everything shown derives from the moment as the file will keep it, so
   // that a saved and reopened protocol shows the very same values.
-  const double minimumJD = StoredMinimumJD(MinimumJD);
-  MinDT.SetText(FormatDateTime("d. m. yyyy hh:nn ", MinimumDateTime(MinimumJD)));
-  MinJDGeo.SetText(FormatFloat(minimumJD, 5));
+  const double minimumJD = StoredMinimumJD(Doc.MinimumJD);
   // Heliocentric values need the star's coordinates from the catalogue group.
   const bool heliocentric = Katalog.Visible;
   MinHelKor.Visible = heliocentric;
@@ -148,18 +155,16 @@ void TFormState::UpdateMinimum() {
   LabelMinJDhel.Visible = heliocentric;
   // Without readable coordinates nothing heliocentric is shown rather than
   // values for the point 0 h, 0 degrees; the fields say what is wrong.
-  const bool known = heliocentric && CoordinatesKnown();
+  const bool known = heliocentric && Doc.CoordinatesKnown();
   if (known) {
-    HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), minimumJD);
-    MinimumHJD = minimumJD + HelCorrection;
-    MinHelKor.SetText(FormatFloat(HelCorrection, 5));
-    MinJDhel.SetText(FormatFloat(MinimumHJD, 5));
+    Doc.HelCorrection = HeliocentricCorrection(Doc.GetRA(), Doc.GetDEC(), minimumJD);
+    Doc.MinimumHJD = minimumJD + Doc.HelCorrection;
   } else if (heliocentric) {
-    HelCorrection = 0.0;
-    MinimumHJD = minimumJD;
-    MinHelKor.SetText("");
-    MinJDhel.SetText("");
+    Doc.HelCorrection = 0.0;
+    Doc.MinimumHJD = minimumJD;
   }
+  if (heliocentric)
+    Doc.Heliocentric = known;
   const std::string why = heliocentric && !known
                               ? "Bez zadané a čitelné rektascenze a deklinace (stránka Hlavička) nelze "
                                 "heliocentrické ani barycentrické hodnoty spočítat."
@@ -175,28 +180,13 @@ void TFormState::UpdateMinimum() {
     edit->Visible = heliocentric;
   LabelMinBJD.Visible = heliocentric;
   Efemerida.Visible = heliocentric;
-  MinimumBJD.reset();
-  Ephemeris.reset();
+  Doc.MinimumBJD.reset();
+  Doc.Ephemeris.reset();
   if (known) {
-    const TMinimumReport report = MinimumReport(minimumJD, MinimumHJD);
-    MinimumBJD = report.BJDTDB;
-    Ephemeris = report.Ephemeris;
+    const TMinimumReport report = Doc.MinimumReport(minimumJD, Doc.MinimumHJD);
+    Doc.MinimumBJD = report.BJDTDB;
+    Doc.Ephemeris = report.Ephemeris;
   }
-  MinBJD.SetText(MinimumBJD ? FormatFloat(*MinimumBJD, 5) : std::string());
-  Epocha.SetText(Ephemeris ? EpochText(Ephemeris->Epoch) : std::string());
-  MinJDVyp.SetText(Ephemeris ? FormatFloat(Ephemeris->Computed, 5) : std::string());
-  OC.SetText(Ephemeris ? FormatFloat(Ephemeris->OC, 5) : std::string());
-  OCMin.SetText(Ephemeris ? FormatFloat(Ephemeris->OC * 1440.0, 1) : std::string());
-}
-
-TMinimumReport TFormState::MinimumReport(double minimumJD, double minimumHJD) {
-  TMinimumReport report;
-  if (const auto barycentric = BarycentricTime(minimumJD, GetRA(), GetDEC()))
-    report.BJDTDB = barycentric->BJDTDB;
-  // The elements of the catalogue are heliocentric, so the heliocentric
-  // moment is compared with them.
-  report.Ephemeris = CompareWithEphemeris(minimumHJD, GetM0(), GetPER());
-  return report;
 }
 
 void TFormState::DropSuggestion() {
@@ -207,69 +197,13 @@ void TFormState::DropSuggestion() {
 }
 
 void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
-  MinimumJD = timing.T;
-  MinimumTimed = true;
-  AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
+  Doc.MinimumJD = timing.T;
+  Doc.MinimumTimed = true;
+  Doc.AcceptedMinimum = TDocument::TAcceptedMinimum{timing.T, method, timing.Sigma};
   // From here on as if the moment had been typed.
   UpdateMinimum();
   if (Formular)
     Formular->CountEstimates();
-}
-
-TProtocol TFormState::HeaderProtocol() const {
-  TProtocol p;
-  p.Kind = Formular ? Formular->Kind() : TProtocolKind::Visual;
-  p.Hvezda = Hvezda.Text();
-  p.Pozorovatel = Pozorovatel.Text();
-  p.Bydliste = Bydliste.Text();
-  p.Stanoviste = Stanoviste.Text();
-  p.Pristroj = Pristroj.Text();
-  p.Zvetseni = Zvetseni.Text();
-  p.Kamera = Kamera.Text();
-  p.Filtr = Filtr.Text();
-  p.Datum = Datum.Date();
-  p.Podminky = Podminky.Text();
-  p.RA = RA.Text();
-  p.DEC = DEC.Text();
-  p.Min = Min.Text();
-  p.PER = PER.Text();
-  p.MAPKA = MAPKA.Text();
-  p.Pocet = Pocet.Text();
-  p.Sestupnych = Sestupnych.Text();
-  p.MinimumJD = MinimumJD;
-  p.Report.Timed = MinimumTimed;
-  return p;
-}
-
-TProtocol TFormState::BuildProtocol() {
-  TProtocol p = HeaderProtocol();
-  // The moment as the file keeps it, and the report computed from that.
-  p.MinimumJD = StoredMinimumJD(MinimumJD);
-  p.Rows.reserve(static_cast<size_t>(Grid.RowCount()));
-  for (int row = 1; row < Grid.RowCount(); ++row)
-    p.Rows.push_back({Grid.Cell(1, row), Grid.Cell(2, row), Grid.Cell(3, row), Grid.Cell(4, row)});
-  if (p.Kind == TProtocolKind::Visual)
-    for (int row = 1; row < Comps.RowCount(); ++row)
-      p.Comps.push_back({Comps.Cell(0, row), Comps.Cell(1, row), Comps.Cell(2, row)});
-  if (!CoordinatesKnown()) {
-    p.Report.Heliocentric = false;
-  } else {
-    // The correction is taken for the coordinates as they stand now: the
-    // last value shown may be older than the latest edit of RA or DEC.
-    p.Report.HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), p.MinimumJD);
-    p.Report.MinimumHJD = p.MinimumJD + p.Report.HelCorrection;
-    const TMinimumReport report = MinimumReport(p.MinimumJD, p.Report.MinimumHJD);
-    p.Report.BJDTDB = report.BJDTDB;
-    if (report.Ephemeris) {
-      p.Report.Epoch = report.Ephemeris->Epoch;
-      p.Report.OC = report.Ephemeris->OC;
-    }
-  }
-  if (AcceptedMinimum && AcceptedMinimum->JD == MinimumJD) {
-    p.Report.Method = MethodKey(AcceptedMinimum->Method);
-    p.Report.Sigma = AcceptedMinimum->Sigma;
-  }
-  return p;
 }
 
 void TFormState::ApplyHeader(const TProtocol &p, bool preferHistory) {
@@ -318,11 +252,11 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
       Grid.SetCell(3, row, cells.Derived);
       Grid.SetCell(4, row, cells.Note);
     }
-    MinimumJD = p.MinimumJD;
-    MinimumTimed = p.Report.Timed;
-    AcceptedMinimum.reset();
+    Doc.MinimumJD = p.MinimumJD;
+    Doc.MinimumTimed = p.Report.Timed;
+    Doc.AcceptedMinimum.reset();
     if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
-      AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
+      Doc.AcceptedMinimum = TDocument::TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
     Formular->RecalculateAll();
 
     if (p.Kind == TProtocolKind::Visual && !p.Comps.empty())
@@ -378,6 +312,7 @@ void TFormState::SetComboText(TComboBox &combo, const std::string &text) {
 void TFormState::SetFormular(std::unique_ptr<TFormular> formular) {
   Formular.reset();
   Formular = std::move(formular);
+  Doc.Kind = Formular ? Formular->Kind() : TProtocolKind::Visual;
 }
 
 bool TFormState::CompareRows(int a, int b) {
@@ -456,9 +391,9 @@ void TFormState::ApplyCatalogValues(const std::string &name, const std::string &
 
 bool TFormState::MoveMinimumToNight() {
   // Same time of night, on the night that begins on the evening date.
-  const double previous = MinimumJD;
-  MinimumJD = Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(MinimumJD);
-  return MinimumJD != previous;
+  const double previous = Doc.MinimumJD;
+  Doc.MinimumJD = Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(Doc.MinimumJD);
+  return Doc.MinimumJD != previous;
 }
 
 void TFormState::Refresh() {

@@ -4,6 +4,7 @@
 #include "analysis/MinimumAssistant.h"
 #include "document/Protocol.h"
 #include "model/Controls.h"
+#include "model/Document.h"
 #include "model/TypClass.h"
 #include "platform/UiPort.h"
 
@@ -26,11 +27,13 @@ struct TMinimumSuggestion {
   const TMinimumTiming &Timing(TMinimumMethod method) const { return Result.Timing(method); }
 };
 
-// The form state of the main window: the named fields and the two tables of
-// the protocol shown, the protocol object of its kind, and the values derived
-// from them. The protocol kinds compute on it; the main window (TFormState)
-// adds the document, its commands and the user interface. A batch job or a
-// test can hold one without a window.
+// The view model of the main window: the document shown (Doc), the named
+// controls bound to its values with what only the view needs beside them
+// (visibility, read-only state, marks, typing limits, histories), the
+// protocol object of its kind, and the proposal of the minimum on the
+// chart. The protocol kinds compute on it; the main window (TMainForm) adds
+// the file, its commands and the user interface. A test can hold one
+// without a window.
 struct TImportReport;
 
 class TFormState {
@@ -41,6 +44,8 @@ public:
   TFormState &operator=(const TFormState &) = delete;
 
   IUiPort &Ui;
+  // The protocol's values; every control below shows one of them.
+  TDocument Doc;
 
   // --- pages whose visibility depends on the kind
   TVisibility FileSheet, HeadSheet, GridSheet, ImgSheet, CompSheet, FootSheet;
@@ -74,6 +79,7 @@ public:
   TComboBox MAPKA;
   TEdit Pocet;
   TEdit Sestupnych;
+  // The moment of minimum and its report, formatted from the document.
   TEdit MinDT;
   TEdit MinJDGeo;
   TEdit MinHelKor;
@@ -94,40 +100,13 @@ public:
   // Set while the program itself fills the form state: change handlers
   // ignore what happens meanwhile.
   bool Updating = false;
-  double MinimumJD = 0.0;
-  // Whether the observer set MinimumJD (see TMinimumReportData::Timed).
-  std::optional<bool> MinimumTimed;
-  double HelCorrection = 0.0;
-  double MinimumHJD = 0.0;
-  // As last computed by UpdateMinimum (CCD only; empty otherwise).
-  std::optional<double> MinimumBJD;
-  std::optional<TEphemerisComparison> Ephemeris;
   TMinimumSuggestion Suggestion;
   // The assistant also fits a linear trend ("Odečíst lineární trend").
   bool SuggestTrend = false;
-  // The moment last accepted from the assistant, with its method and
-  // uncertainty; they belong to the protocol only while the minimum stays
-  // at that moment.
-  struct TAcceptedMinimum {
-    double JD = 0;
-    TMinimumMethod Method = TMinimumMethod::Mirror;
-    double Sigma = 0;
-  };
-  std::optional<TAcceptedMinimum> AcceptedMinimum;
-
-  // --- the catalogue fields as numbers, and the values derived from the
-  // moment of minimum
-  // Hours and degrees; 0 when the field cannot be read (its Problem says why).
-  double GetRA();
-  double GetDEC();
-  // Whether RA and DEC both read: only then is anything heliocentric known.
-  bool CoordinatesKnown();
-  double GetM0();
-  double GetPER();
+  // --- the values derived from the moment of minimum
+  // Computes the report of the minimum into the document and shows or
+  // hides its fields.
   void UpdateMinimum();
-  // The barycentric moment of minimumJD and the comparison of minimumHJD
-  // with the light elements, from the catalogue fields as they stand now.
-  TMinimumReport MinimumReport(double minimumJD, double minimumHJD);
   // The proposal on the chart no longer answers what is shown.
   void DropSuggestion();
   // A method's moment of the minimum assistant becomes the protocol's, with
@@ -137,9 +116,9 @@ public:
   // --- the protocol as data
   // The header, closing fields and minimum of the protocol shown, without
   // the tables and without the report values.
-  TProtocol HeaderProtocol() const;
+  TProtocol HeaderProtocol() const { return Doc.HeaderProtocol(); }
   // The whole protocol shown, with the report of its minimum.
-  TProtocol BuildProtocol();
+  TProtocol BuildProtocol() const { return Doc.BuildProtocol(); }
   // Shows a protocol in place of the open one: a new protocol object of its
   // kind, its fields and rows, recalculated. FileName is emptied, as for
   // every new protocol.

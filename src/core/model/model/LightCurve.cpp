@@ -40,7 +40,7 @@ void DrawSymbol(IChartCanvas &canvas, TMagnitudeMark mark, int x, int y) {
 void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &canvas,
                      const TLightCurveKind &kind) {
   const TChartData data = CollectChartPoints(formular, form, kind.RangeNeedsCells, kind.DrawsLimits);
-  const double minimum = form.MinimumJD;
+  const double minimum = form.Doc.MinimumJD;
 
   // The time range takes every point and its mirror, so it is symmetric
   // about the minimum. A mirror beyond the doubles leaves its row out.

@@ -53,8 +53,8 @@ void SetFont(TPrintEngine &engine, const char *name, double size, bool bold) {
 
 void PrintLightCurve(TFormular &formular, TFormState &form, TPrintEngine &engine,
                      const TLightCurveKind &kind) {
-  form.MinimumJD = RepairedMinimumJD(form);
-  const double minimum = form.MinimumJD;
+  form.Doc.MinimumJD = RepairedMinimumJD(form);
+  const double minimum = form.Doc.MinimumJD;
 
   const TChartData data = CollectChartPoints(formular, form, false, kind.DrawsLimits);
   double tmin = minimum;

@@ -145,7 +145,7 @@ TMinimumParts MinimumParts(double minimumJD) {
 }
 
 std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TFormState &form, const std::string &note) {
-  const TMinimumParts m = MinimumParts(form.MinimumJD);
+  const TMinimumParts m = MinimumParts(form.Doc.MinimumJD);
   std::int32_t noteHeight = 0;
   if (!note.empty()) {
     // The table begins 1700 above the body's bottom edge and fills nearly
@@ -273,7 +273,7 @@ void PrintChartPage(TPrintEngine &engine, const TFormState &form, const std::fun
   engine.WriteText(NightDateText(form.Datum.Date()));
   engine.WriteLn("");
   engine.SetAlignment(AlignCenter);
-  engine.WriteLn(ChartPageMinimumText(MinimumParts(form.MinimumJD)));
+  engine.WriteLn(ChartPageMinimumText(MinimumParts(form.Doc.MinimumJD)));
   engine.MoveBy(0, 500);
   engine.BeginFrame(engine.BoxWidth(), 13000);
   printChart();
@@ -329,11 +329,11 @@ std::string WithMinusSign(std::string text) {
 // nothing when the star's light elements are not known. The values are
 // taken for the catalogue fields as they stand, as the saved file has them.
 std::string ProtocolEphemerisLine(TFormState &form) {
-  if (!form.CoordinatesKnown())
+  if (!form.Doc.CoordinatesKnown())
     return {};
-  const double jd = StoredMinimumJD(form.MinimumJD);
-  const double hjd = jd + HeliocentricCorrection(form.GetRA(), form.GetDEC(), jd);
-  const TMinimumReport report = form.MinimumReport(jd, hjd);
+  const double jd = StoredMinimumJD(form.Doc.MinimumJD);
+  const double hjd = jd + HeliocentricCorrection(form.Doc.GetRA(), form.Doc.GetDEC(), jd);
+  const TMinimumReport report = form.Doc.MinimumReport(jd, hjd);
   if (!report.Ephemeris)
     return {};
   const double oc = report.Ephemeris->OC;

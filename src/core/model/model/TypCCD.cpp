@@ -43,7 +43,7 @@ void TFormularCCD::ClearTable() {
   for (int col = 0; col < 5; ++col)
     grid.SetCell(col, 0, headers[col]);
   grid.ColWidths = {40, 100, 120, 120, std::max(grid.Width - 410, 0)};
-  ++grid.LayoutRevision;
+  grid.ColumnsChanged();
   for (int row = 1; row < grid.RowCount(); ++row) {
     grid.SetCell(0, row, FormatInt(row));
     for (int col = 1; col < 5; ++col)
@@ -96,11 +96,11 @@ std::string TFormularCCD::CellProblem(int col, int row) {
 TFormularCCD::TPhaseElements TFormularCCD::PhaseElements() {
   TPhaseElements e;
   // Without readable coordinates there is no heliocentric moment to phase.
-  e.Known = Form.CoordinatesKnown();
-  e.RA = Form.GetRA();
-  e.DEC = Form.GetDEC();
-  e.M0 = Form.GetM0();
-  e.Period = Form.GetPER();
+  e.Known = Form.Doc.CoordinatesKnown();
+  e.RA = Form.Doc.GetRA();
+  e.DEC = Form.Doc.GetDEC();
+  e.M0 = Form.Doc.GetM0();
+  e.Period = Form.Doc.GetPER();
   return e;
 }
 

@@ -5,7 +5,7 @@
 void TFormularCCD::PaintChart(IChartCanvas &canvas) {
   // A reduced moment (from an old file or typed so) would put the minimum
   // days away from the measurements: it is moved onto the protocol's night.
-  Form.MinimumJD = RepairedMinimumJD(Form);
+  Form.Doc.MinimumJD = RepairedMinimumJD(Form);
   PaintLightCurve(*this, Form, canvas, CCDLightCurve);
 }
 

@@ -117,8 +117,8 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   // minimum line starts.
   Form.Datum.SetDate(night.Evening);
   // Where the night starts, not where the observer found the minimum.
-  Form.MinimumJD = first->JD;
-  Form.MinimumTimed = false;
+  Form.Doc.MinimumJD = first->JD;
+  Form.Doc.MinimumTimed = false;
   if (series)
     TakeSeriesNames(*series, report);
   return report;
@@ -155,10 +155,10 @@ std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const 
       // The table holds geocentric moments; the star's coordinates turn the
       // report's heliocentric ones back. Without them (or with the empty
       // defaults) that cannot be done honestly.
-      if (!Form.CoordinatesKnown())
+      if (!Form.Doc.CoordinatesKnown())
         throw EKalvornaError("Soubor uvádí časy jako HJD. Pro jejich převod na JD vyplňte nejprve souřadnice "
                              "hvězdy (rektascenzi a deklinaci) nebo je načtěte z katalogu.");
-      jd = GeocentricFromHeliocentric(jd, Form.GetRA(), Form.GetDEC());
+      jd = GeocentricFromHeliocentric(jd, Form.Doc.GetRA(), Form.Doc.GetDEC());
     }
     rows.push_back({jd, o.Magnitude, o.Fainter, o.DateDecimals, o.MagnitudeDecimals, o.Line});
   }

@@ -33,9 +33,9 @@ void TFormular::ClearBase() {
   Form.PER.SetText("");
   Form.Sestupnych.SetText("0");
   // 0 h UT of the day after the evening: the middle of the observing night.
-  Form.MinimumJD = NightMiddleJD(Form.Datum.Date());
+  Form.Doc.MinimumJD = NightMiddleJD(Form.Datum.Date());
   // Neither set by the observer nor known not to be: saved without saying.
-  Form.MinimumTimed.reset();
+  Form.Doc.MinimumTimed.reset();
   NextCompRow = 1;
 }
 
@@ -81,7 +81,7 @@ void TFormular::CountDescending() {
     double jd = 0.0;
     double value = 0.0;
     TMagnitudeMark mark = mmNone;
-    if (GetTime(row, jd) && GetMagnitude(row, value, mark) && jd < Form.MinimumJD)
+    if (GetTime(row, jd) && GetMagnitude(row, value, mark) && jd < Form.Doc.MinimumJD)
       ++count;
   }
   Form.Sestupnych.SetText(FormatInt(count));

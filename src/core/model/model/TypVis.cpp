@@ -103,7 +103,7 @@ void TFormularVis::ClearTable() {
   for (int col = 0; col < 5; ++col)
     grid.SetCell(col, 0, gridHeaders[col]);
   grid.ColWidths = {40, 100, 120, 100, std::max(grid.Width - 390, 0)};
-  ++grid.LayoutRevision;
+  grid.ColumnsChanged();
   for (int row = 1; row < grid.RowCount(); ++row) {
     grid.SetCell(0, row, FormatInt(row));
     for (int col = 1; col < 5; ++col)
@@ -121,7 +121,7 @@ void TFormularVis::ClearTable() {
   for (int col = 0; col < 3; ++col)
     comps.SetCell(col, 0, compHeaders[col]);
   comps.ColWidths = {70, 70, std::max(comps.Width - 170, 0)};
-  ++comps.LayoutRevision;
+  comps.ColumnsChanged();
   for (int row = 1; row < comps.RowCount(); ++row)
     for (int col = 0; col < 3; ++col)
       comps.SetCell(col, row, "");

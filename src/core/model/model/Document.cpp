@@ -1,0 +1,119 @@
+#include "model/Document.h"
+
+#include "analysis/Barycentric.h"
+#include "astro/Coordinates.h"
+#include "astro/juldat.h"
+#include "catalog/CatalogValues.h"
+#include "io/ProtocolFile.h"
+
+TDocument::TDocument() : Datum(EncodeDate(FirstNightYear, 1, 1)) {}
+
+double TDocument::GetRA() const {
+  return CatalogRAHours(RA);
+}
+
+double TDocument::GetDEC() const {
+  return CatalogDECDegrees(DEC);
+}
+
+bool TDocument::CoordinatesKnown() const {
+  const TCoordinateReading ra = ParseRightAscension(RA);
+  const TCoordinateReading dec = ParseDeclination(DEC);
+  // "000000.0" and "+000000" are what a protocol holds before the star's
+  // coordinates are filled in, not a position of a star.
+  return ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
+}
+
+double TDocument::GetM0() const {
+  return CatalogEpochJD(Min);
+}
+
+double TDocument::GetPER() const {
+  return CatalogPeriod(PER);
+}
+
+TMinimumReport TDocument::MinimumReport(double minimumJD, double minimumHJD) const {
+  TMinimumReport report;
+  if (const auto barycentric = BarycentricTime(minimumJD, GetRA(), GetDEC()))
+    report.BJDTDB = barycentric->BJDTDB;
+  // The elements of the catalogue are heliocentric, so the heliocentric
+  // moment is compared with them.
+  report.Ephemeris = CompareWithEphemeris(minimumHJD, GetM0(), GetPER());
+  return report;
+}
+
+TProtocol TDocument::HeaderProtocol() const {
+  TProtocol p;
+  p.Kind = Kind;
+  p.Hvezda = Hvezda;
+  p.Pozorovatel = Pozorovatel;
+  p.Bydliste = Bydliste;
+  p.Stanoviste = Stanoviste;
+  p.Pristroj = Pristroj;
+  p.Zvetseni = Zvetseni;
+  p.Kamera = Kamera;
+  p.Filtr = Filtr;
+  p.Datum = Datum;
+  p.Podminky = Podminky;
+  p.RA = RA;
+  p.DEC = DEC;
+  p.Min = Min;
+  p.PER = PER;
+  p.MAPKA = MAPKA;
+  p.Pocet = Pocet;
+  p.Sestupnych = Sestupnych;
+  p.MinimumJD = MinimumJD;
+  p.Report.Timed = MinimumTimed;
+  return p;
+}
+
+TProtocol TDocument::BuildProtocol() const {
+  TProtocol p = HeaderProtocol();
+  // The moment as the file keeps it, and the report computed from that.
+  p.MinimumJD = StoredMinimumJD(MinimumJD);
+  p.Rows.reserve(static_cast<size_t>(Grid.RowCount()));
+  for (int row = 1; row < Grid.RowCount(); ++row)
+    p.Rows.push_back({Grid.Cell(1, row), Grid.Cell(2, row), Grid.Cell(3, row), Grid.Cell(4, row)});
+  if (p.Kind == TProtocolKind::Visual)
+    for (int row = 1; row < Comps.RowCount(); ++row)
+      p.Comps.push_back({Comps.Cell(0, row), Comps.Cell(1, row), Comps.Cell(2, row)});
+  if (!CoordinatesKnown()) {
+    p.Report.Heliocentric = false;
+  } else {
+    // The correction is taken for the coordinates as they stand now: the
+    // last value shown may be older than the latest edit of RA or DEC.
+    p.Report.HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), p.MinimumJD);
+    p.Report.MinimumHJD = p.MinimumJD + p.Report.HelCorrection;
+    const TMinimumReport report = MinimumReport(p.MinimumJD, p.Report.MinimumHJD);
+    p.Report.BJDTDB = report.BJDTDB;
+    if (report.Ephemeris) {
+      p.Report.Epoch = report.Ephemeris->Epoch;
+      p.Report.OC = report.Ephemeris->OC;
+    }
+  }
+  if (AcceptedMinimum && AcceptedMinimum->JD == MinimumJD) {
+    p.Report.Method = MethodKey(AcceptedMinimum->Method);
+    p.Report.Sigma = AcceptedMinimum->Sigma;
+  }
+  return p;
+}
+
+void TDocument::SetHeader(const TProtocol &p) {
+  Hvezda = p.Hvezda;
+  Pozorovatel = p.Pozorovatel;
+  Bydliste = p.Bydliste;
+  Stanoviste = p.Stanoviste;
+  Pristroj = p.Pristroj;
+  Zvetseni = p.Zvetseni;
+  Kamera = p.Kamera;
+  Filtr = p.Filtr;
+  Podminky = p.Podminky;
+  Datum = p.Datum;
+  RA = p.RA;
+  DEC = p.DEC;
+  Min = p.Min;
+  PER = p.PER;
+  MAPKA = p.MAPKA;
+  Pocet = p.Pocet;
+  Sestupnych = p.Sestupnych;
+}

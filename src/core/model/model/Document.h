@@ -1,0 +1,99 @@
+#pragma once
+
+#include "analysis/Ephemeris.h"
+#include "analysis/MinimumAssistant.h"
+#include "document/Protocol.h"
+#include "model/CellTable.h"
+#include "util/DateTime.h"
+
+#include <optional>
+#include <string>
+
+// The protocol being edited: every value it holds, once. The window's
+// controls show these values and write them (TFormState binds each control
+// to its member), the protocol kinds compute on them, the printed pages and
+// the chart read them, and the batch jobs work on them without a window.
+// What only the window needs (visibility, read-only state, marks, typing
+// limits, histories, the current cell) is not here.
+class TDocument {
+public:
+  TDocument();
+
+  TProtocolKind Kind = TProtocolKind::Visual;
+
+  // --- header
+  std::string Hvezda;
+  std::string Pozorovatel;
+  std::string Bydliste;
+  std::string Stanoviste;
+  std::string Pristroj;
+  std::string Zvetseni; // visual
+  std::string Kamera;   // CCD
+  std::string Filtr;    // CCD
+  // The evening on which the night begins (a whole day).
+  TDateTime Datum = 0;
+  std::string Podminky;
+  // Catalogue values as the fields show them (RA "hhmmss.s", DEC
+  // "+ddmmss", the reference minimum and the period).
+  std::string RA;
+  std::string DEC;
+  std::string Min;
+  std::string PER;
+
+  // --- closing page
+  std::string MAPKA; // visual
+  std::string Pocet;
+  std::string Sestupnych;
+
+  // --- the tables as the window shows them: the observations (numbered
+  // rows below a header row) and, for a visual protocol, the comparison
+  // stars.
+  TCellTable Grid;
+  TCellTable Comps;
+
+  // --- the moment of minimum, a full geocentric JD (UT)
+  double MinimumJD = 0.0;
+  // Whether the observer set MinimumJD (see TMinimumReportData::Timed).
+  std::optional<bool> MinimumTimed;
+  // The moment last accepted from the assistant, with its method and
+  // uncertainty; they belong to the protocol only while the minimum stays
+  // at that moment.
+  struct TAcceptedMinimum {
+    double JD = 0;
+    TMinimumMethod Method = TMinimumMethod::Mirror;
+    double Sigma = 0;
+  };
+  std::optional<TAcceptedMinimum> AcceptedMinimum;
+
+  // --- the report of the minimum, as last computed from the moment and the
+  // catalogue values (the closing page shows these)
+  // Whether the heliocentric values were computed: only from readable
+  // coordinates of the star.
+  bool Heliocentric = false;
+  double HelCorrection = 0.0;
+  double MinimumHJD = 0.0;
+  std::optional<double> MinimumBJD;
+  std::optional<TEphemerisComparison> Ephemeris;
+
+  // --- the catalogue values as numbers
+  // Hours and degrees; 0 when the field cannot be read.
+  double GetRA() const;
+  double GetDEC() const;
+  // Whether RA and DEC both read: only then is anything heliocentric known.
+  bool CoordinatesKnown() const;
+  double GetM0() const;
+  double GetPER() const;
+  // The barycentric moment of minimumJD and the comparison of minimumHJD
+  // with the light elements, from the catalogue values as they stand now.
+  TMinimumReport MinimumReport(double minimumJD, double minimumHJD) const;
+
+  // --- the document as a protocol value
+  // The header, closing fields and minimum, without the tables and without
+  // the report values.
+  TProtocol HeaderProtocol() const;
+  // The whole protocol, with the report of its minimum computed afresh.
+  TProtocol BuildProtocol() const;
+  // The header and closing texts of a protocol (not its kind, tables or
+  // minimum).
+  void SetHeader(const TProtocol &protocol);
+};
