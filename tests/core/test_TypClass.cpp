@@ -112,7 +112,7 @@ TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   form.Grid.Width = 800;
   f.Formular().NextCompRow = 4;
 
-  f.Formular().Clear();
+  form.ClearProtocol();
 
   EXPECT_EQ(form.Hvezda.Text(), "");
   EXPECT_EQ(form.MAPKA.Text(), "");
@@ -182,19 +182,19 @@ TEST(TypClass, CellSelectionSwitchesEditingOffOnlyForComputedCells) {
   for (TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TFormFixture f(kind);
     for (int col = 0; col < 5; ++col) {
-      f.Formular().GridCellSelected(col, 1);
+      f.Form.GridCellSelected(col, 1);
       EXPECT_EQ(f.Form.Grid.Editing, col != 3) << col;
     }
   }
   TFormFixture vis(TProtocolKind::Visual);
   for (int col = 0; col < 3; ++col) {
-    vis.Formular().CompsCellSelected(col, 2);
+    vis.Form.CompsCellSelected(col, 2);
     EXPECT_EQ(vis.Form.Comps.Editing, col == 2) << col;
   }
   // A CCD protocol has no comparison page and leaves the switch alone.
   TFormFixture ccd(TProtocolKind::CCD);
   ccd.Form.Comps.Editing = true;
-  ccd.Formular().CompsCellSelected(0, 1);
+  ccd.Form.CompsCellSelected(0, 1);
   EXPECT_TRUE(ccd.Form.Comps.Editing);
 }
 
@@ -217,7 +217,7 @@ TEST(TypClass, GridEnterKeyWalksTimeThenEstimateThenNextTime) {
     TFormFixture f(c.Kind);
     f.Form.Grid.SetRowCount(c.Rows);
     f.Form.Grid.SetCurrent(c.Col, c.Row);
-    f.Formular().GridEnterKey();
+    f.Form.GridEnterKey();
     EXPECT_EQ(f.Form.Grid.Col(), c.ExpectedCol) << c.Col << "," << c.Row;
     EXPECT_EQ(f.Form.Grid.Row(), c.ExpectedRow) << c.Col << "," << c.Row;
     EXPECT_EQ(f.Form.Grid.RowCount(), c.ExpectedRows) << c.Col << "," << c.Row;

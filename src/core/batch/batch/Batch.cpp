@@ -1018,7 +1018,7 @@ void TBatchSession::SaveProject(const std::string &path) {
 void TBatchSession::NewProtocol(TProtocolKind kind) {
   {
     TUpdatingGuard updating(State);
-    State.SetFormular(TFormular::Create(kind, State));
+    State.NewFormular(kind);
   }
   State.Refresh();
 }

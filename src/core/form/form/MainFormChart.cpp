@@ -6,7 +6,7 @@
 
 void TMainForm::GraphPaint(IChartCanvas &canvas) {
   if (Formular)
-    Formular->PaintChart(canvas);
+    Formular->PaintChart(canvas, Suggestion);
 }
 
 void TMainForm::GraphMouseDown(TMouseButton button, int x, int y) {

@@ -26,8 +26,7 @@ void TMainForm::NewProtocolForMinimum(const std::string &name, const std::string
     TUpdatingGuard updating(*this);
     // The new protocol puts its minimum into the night of this evening.
     Datum.SetDate(evening);
-    Formular.reset();
-    Formular = TFormular::Create(newKind, *this);
+    NewFormular(newKind);
     ApplyCatalogData(name, ra, dec, m0, per);
     if (newKind == TProtocolKind::CCD)
       Doc.MinimumJD = minimumJD;

@@ -30,7 +30,7 @@ void TMainForm::ToolButton5Click() {
   for (int row = last; row >= current; --row)
     Grid.SwapRowCells(row, row + 1, 1);
   if (Formular)
-    Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    GridCellSelected(Grid.Col(), Grid.Row());
   Modified = true;
 }
 
@@ -49,7 +49,7 @@ void TMainForm::ToolButton6Click() {
     Grid.SetRowCount(last);
   }
   if (Formular)
-    Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    GridCellSelected(Grid.Col(), Grid.Row());
   Modified = true;
 }
 
@@ -59,7 +59,7 @@ void TMainForm::ToolButton14Click() {
                     TMsgDlgButtons::YesNo) != TModalResult::Yes)
     return;
   if (Formular)
-    Formular->ClearTable();
+    ClearTables();
   Modified = true;
 }
 
@@ -67,7 +67,7 @@ void TMainForm::ToolButton7Click() {
   TEditStep edit(*this);
   SortGridByTime();
   if (Formular)
-    Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    GridCellSelected(Grid.Col(), Grid.Row());
   Modified = true;
 }
 
@@ -80,7 +80,7 @@ void TMainForm::ToolButton13Click() {
 
 bool TMainForm::GridSelectCell(int col, int row) {
   if (!Updating && Formular)
-    Formular->GridCellSelected(col, row);
+    GridCellSelected(col, row);
   return true;
 }
 
@@ -99,7 +99,7 @@ void TMainForm::GridSetEditText(int col, int row, const std::string &text) {
   Modified = true;
   Formular->RowChanged(row);
   if (EnterPressed)
-    Formular->GridEnterKey();
+    GridEnterKey();
 }
 
 void TMainForm::GridEnter() {
@@ -137,7 +137,7 @@ void TMainForm::GridDownOnLastRow() {
 
 bool TMainForm::CompsSelectCell(int col, int row) {
   if (Formular)
-    Formular->CompsCellSelected(col, row);
+    CompsCellSelected(col, row);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "model/ChartGeometry.h"
 
 #include "astro/juldat.h"
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"
 
@@ -75,10 +75,10 @@ TChartAxis MakeChartAxis(double min, double max, double minSpan, std::span<const
   return axis;
 }
 
-TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells,
+TChartData CollectChartPoints(TFormular &formular, const TDocument &doc, bool requireCells,
                               bool drawsLimits) {
   TChartData data;
-  const TStringGrid &grid = form.Grid;
+  const TCellTable &grid = doc.Grid;
   const int rows = grid.RowCount();
   data.Points.reserve(static_cast<std::size_t>(std::max(rows - 1, 0)));
   bool firstPending = false;
@@ -110,10 +110,10 @@ std::int32_t ClampCoordinate(double value) {
   return std::clamp(RoundToInt32(value), -CoordinateLimit, CoordinateLimit);
 }
 
-double RepairedMinimumJD(const TFormState &form) {
-  if (form.Doc.MinimumJD < ReducedJDOffset)
-    return Trunc(DateTimeToJD(form.Datum.Date() + 1)) + Frac(form.Doc.MinimumJD);
-  return form.Doc.MinimumJD;
+double RepairedMinimumJD(const TDocument &doc) {
+  if (doc.MinimumJD < ReducedJDOffset)
+    return Trunc(DateTimeToJD(doc.Datum + 1)) + Frac(doc.MinimumJD);
+  return doc.MinimumJD;
 }
 
 std::string ChartTimeLabel(double jd) {

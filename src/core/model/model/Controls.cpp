@@ -71,8 +71,8 @@ void TComboBox::DeleteItem(int index) {
 }
 
 TDatePicker::TDatePicker() {
-  MinDate = EncodeDate(FirstNightYear, 1, 1);
-  MaxDate = EncodeDate(LastNightYear, 12, 31);
+  MinDate = FirstNightDate();
+  MaxDate = LastNightDate();
   FDate = MinDate;
 }
 
@@ -91,16 +91,20 @@ void TDatePicker::SetDate(TDateTime date, bool notify) {
 
 void TStringGrid::SetRowCount(int rows) {
   Table().SetRowCount(rows);
+  FRow = Row();
 }
 
 void TStringGrid::SetColCount(int cols) {
   Table().SetColCount(cols);
   ColWidths.resize(static_cast<std::size_t>(ColCount()), 64);
+  FCol = Col();
 }
 
 void TStringGrid::SetContents(const TContents &contents) {
   Table().SetContents(contents);
   ColWidths.resize(static_cast<std::size_t>(ColCount()), 64);
+  FCol = Col();
+  FRow = Row();
 }
 
 int TStringGrid::Col() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CellTable.h"
+#include "model/Document.h"
 #include "util/DateTime.h"
 
 #include <cstddef>

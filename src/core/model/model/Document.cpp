@@ -6,7 +6,24 @@
 #include "catalog/CatalogValues.h"
 #include "io/ProtocolFile.h"
 
-TDocument::TDocument() : Datum(EncodeDate(FirstNightYear, 1, 1)) {}
+TDateTime FirstNightDate() {
+  return EncodeDate(FirstNightYear, 1, 1);
+}
+
+TDateTime LastNightDate() {
+  return EncodeDate(LastNightYear, 12, 31);
+}
+
+TDocument::TDocument() : Datum(FirstNightDate()) {}
+
+void TDocument::SetDatum(TDateTime date) {
+  TDateTime value = DateOf(date);
+  if (!(value >= FirstNightDate()))
+    value = FirstNightDate();
+  if (value > LastNightDate())
+    value = LastNightDate();
+  Datum = value;
+}
 
 double TDocument::GetRA() const {
   return CatalogRAHours(RA);
@@ -108,7 +125,7 @@ void TDocument::SetHeader(const TProtocol &p) {
   Kamera = p.Kamera;
   Filtr = p.Filtr;
   Podminky = p.Podminky;
-  Datum = p.Datum;
+  SetDatum(p.Datum);
   RA = p.RA;
   DEC = p.DEC;
   Min = p.Min;

@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+// The evenings a protocol's date may name.
+TDateTime FirstNightDate();
+TDateTime LastNightDate();
+
 // The protocol being edited: every value it holds, once. The window's
 // controls show these values and write them (TFormState binds each control
 // to its member), the protocol kinds compute on them, the printed pages and
@@ -32,6 +36,9 @@ public:
   std::string Filtr;    // CCD
   // The evening on which the night begins (a whole day).
   TDateTime Datum = 0;
+  // Sets Datum to the day of date, kept between the first and the last
+  // evening a protocol may name.
+  void SetDatum(TDateTime date);
   std::string Podminky;
   // Catalogue values as the fields show them (RA "hhmmss.s", DEC
   // "+ddmmss", the reference minimum and the period).

@@ -237,7 +237,7 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
   {
     // The form is filled by the program, not edited by the user.
     TUpdatingGuard updating(*this);
-    SetFormular(TFormular::Create(p.Kind, *this));
+    NewFormular(p.Kind);
     ApplyHeader(p);
 
     const int rows = static_cast<int>(p.Rows.size());
@@ -313,6 +313,90 @@ void TFormState::SetFormular(std::unique_ptr<TFormular> formular) {
   Formular.reset();
   Formular = std::move(formular);
   Doc.Kind = Formular ? Formular->Kind() : TProtocolKind::Visual;
+  if (!Formular)
+    return;
+  // A new protocol object has cleared the document: no file, no proposal.
+  DropSuggestion();
+  FileName.clear();
+  ShowKindParts();
+  LayOutTables();
+}
+
+void TFormState::NewFormular(TProtocolKind kind) {
+  SetFormular(TFormular::Create(kind, Doc, Ui));
+}
+
+void TFormState::ClearProtocol() {
+  if (!Formular)
+    return;
+  Formular->Clear();
+  DropSuggestion();
+  FileName.clear();
+  ShowKindParts();
+  LayOutTables();
+}
+
+void TFormState::ClearTables() {
+  if (!Formular)
+    return;
+  // The rows a proposal of the minimum was made from are gone.
+  DropSuggestion();
+  Formular->ClearTable();
+  LayOutTables();
+}
+
+void TFormState::ShowKindParts() {
+  const bool ccd = Doc.Kind == TProtocolKind::CCD;
+  CompSheet.Visible = !ccd;
+  Kamera.Visible = ccd;
+  Filtr.Visible = ccd;
+  Zvetseni.Visible = !ccd;
+  ToolButton8.Visible = ccd;
+  ToolButton12.Visible = ccd;
+  MAPKA.Visible = !ccd;
+  // Both kinds report their minima with the heliocentric and barycentric
+  // moments and O - C, which need the star's catalogue values.
+  Katalog.Visible = true;
+}
+
+void TFormState::LayOutTables() {
+  if (!Formular)
+    return;
+  const int rowHeight = Ui.GridTextHeight() + 4;
+  Grid.DefaultRowHeight = rowHeight;
+  Grid.ColWidths = Formular->GridColWidths(Grid.Width);
+  Grid.ColumnsChanged();
+  // The tables were just emptied: the cursor goes to the first row, never
+  // onto a header cell.
+  Grid.SetCurrent(std::max(Grid.Col(), 1), 1);
+  GridCellSelected(Grid.Col(), Grid.Row());
+  std::vector<int> compWidths = Formular->CompsColWidths(Comps.Width);
+  if (!compWidths.empty()) {
+    Comps.DefaultRowHeight = rowHeight;
+    Comps.ColWidths = std::move(compWidths);
+    Comps.ColumnsChanged();
+    Comps.SetCurrent(Comps.Col(), std::max(Comps.Row(), 1));
+    CompsCellSelected(Comps.Col(), Comps.Row());
+  }
+}
+
+void TFormState::GridCellSelected(int col, int) {
+  if (Formular)
+    Grid.Editing = Formular->GridColumnTyped(col);
+}
+
+void TFormState::CompsCellSelected(int col, int) {
+  if (!Formular)
+    return;
+  if (const std::optional<bool> typed = Formular->CompsColumnTyped(col))
+    Comps.Editing = *typed;
+}
+
+void TFormState::GridEnterKey() {
+  if (!Formular)
+    return;
+  const TCellPos next = Formular->GridEnterKey(Grid.Col(), Grid.Row());
+  Grid.SetCurrent(next.Col, next.Row);
 }
 
 bool TFormState::CompareRows(int a, int b) {
@@ -366,6 +450,13 @@ TImportReport TFormState::ImportTable(const std::string &fileName) {
   TImportReport report = Formular->ImportFile(fileName);
   if (report.Cancelled)
     return report;
+  // A table read anew (a kind that imports nothing reads no rows): the
+  // proposal of the minimum no longer answers it, and the table is shown as
+  // a fresh one.
+  if (report.Read > 0) {
+    DropSuggestion();
+    LayOutTables();
+  }
   // The import sorts its rows by time itself, keeping the file's order of
   // equal moments, which a sort of the table would not.
   Formular->RecalculateAll();

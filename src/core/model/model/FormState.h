@@ -5,6 +5,7 @@
 #include "document/Protocol.h"
 #include "model/Controls.h"
 #include "model/Document.h"
+#include "model/MinimumSuggestion.h"
 #include "model/TypClass.h"
 #include "platform/UiPort.h"
 
@@ -12,20 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-// The minimum assistant's proposal on the chart page: the moments of both
-// methods, shown beside the chart and as dashed lines on it. Nothing of the
-// protocol changes until the observer accepts one of them.
-struct TMinimumSuggestion {
-  bool Shown = false;
-  TMinimumAssistantResult Result;
-  // The method offered first (Result.Recommended, with its reason).
-  std::optional<TMinimumMethod> Highlighted;
-  // Bumped whenever the proposal is made, accepted or dropped.
-  std::uint64_t Revision = 0;
-
-  const TMinimumTiming &Timing(TMinimumMethod method) const { return Result.Timing(method); }
-};
 
 // The view model of the main window: the document shown (Doc), the named
 // controls bound to its values with what only the view needs beside them
@@ -133,8 +120,29 @@ public:
   // Sets a combo box's text, preferring the spelling of a matching history
   // entry (letters compared without regard to case).
   void SetComboText(TComboBox &combo, const std::string &text);
-  // Replaces the protocol object (the old one is released first).
+  // Replaces the protocol object (the old one is released first) and shows
+  // the protocol it has just cleared.
   void SetFormular(std::unique_ptr<TFormular> formular);
+  // A fresh protocol object of a kind, shown.
+  void NewFormular(TProtocolKind kind);
+  // The protocol object clears the document; the view follows.
+  void ClearProtocol();
+  // The protocol object empties both tables; the view follows.
+  void ClearTables();
+
+  // --- the view of the kind
+  // Shows the parts of the window that belong to the kind shown and hides
+  // the others (comparison page, camera and filter, magnification and
+  // chart, catalogue group, import and export).
+  void ShowKindParts();
+  // The tables as a fresh protocol shows them: row height, column widths,
+  // the cursor off the header row, the editing switches.
+  void LayOutTables();
+  // The cursor moved to a cell: the editing switch follows its column.
+  void GridCellSelected(int col, int row);
+  void CompsCellSelected(int col, int row);
+  // Enter in the current cell of Grid: the cursor goes where the kind says.
+  void GridEnterKey();
 
   // --- operations on the table and the header that the window's commands
   // and the batch jobs share
