@@ -88,7 +88,7 @@ void TMainForm::DatumChange() {
   // Same time of night, on the night that begins on the new evening. The
   // moment and the date are saved with the protocol: a change that moved the
   // moment is a change of the protocol.
-  if (MoveMinimumToNight())
+  if (Doc.MoveMinimumToNight())
     Modified = true;
   // Visual times are read on the new night as well.
   DropSuggestion();

@@ -5,6 +5,11 @@
 #include "astro/juldat.h"
 #include "catalog/CatalogValues.h"
 #include "io/ProtocolFile.h"
+#include "util/Numbers.h"
+#include "util/Utils.h"
+
+#include <algorithm>
+#include <map>
 
 TDateTime FirstNightDate() {
   return EncodeDate(FirstNightYear, 1, 1);
@@ -133,4 +138,97 @@ void TDocument::SetHeader(const TProtocol &p) {
   MAPKA = p.MAPKA;
   Pocet = p.Pocet;
   Sestupnych = p.Sestupnych;
+}
+
+void TDocument::SetRowsAndMinimum(const TProtocol &p) {
+  const int rows = static_cast<int>(p.Rows.size());
+  Grid.SetRowCount(std::max(2, rows + 1));
+  for (int row = 1; row < Grid.RowCount(); ++row) {
+    Grid.SetCell(0, row, FormatInt(row));
+    if (row > rows)
+      continue;
+    const TObservationRow &cells = p.Rows[static_cast<size_t>(row - 1)];
+    Grid.SetCell(1, row, cells.Time);
+    Grid.SetCell(2, row, cells.Value);
+    Grid.SetCell(3, row, cells.Derived);
+    Grid.SetCell(4, row, cells.Note);
+  }
+  MinimumJD = p.MinimumJD;
+  MinimumTimed = p.Report.Timed;
+  AcceptedMinimum.reset();
+  if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
+    AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
+}
+
+void TDocument::UpdateReport() {
+  const double minimumJD = StoredMinimumJD(MinimumJD);
+  Heliocentric = CoordinatesKnown();
+  MinimumBJD.reset();
+  Ephemeris.reset();
+  if (!Heliocentric) {
+    // No values for the point 0 h, 0 degrees.
+    HelCorrection = 0.0;
+    MinimumHJD = minimumJD;
+    return;
+  }
+  HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), minimumJD);
+  MinimumHJD = minimumJD + HelCorrection;
+  const TMinimumReport report = MinimumReport(minimumJD, MinimumHJD);
+  MinimumBJD = report.BJDTDB;
+  Ephemeris = report.Ephemeris;
+}
+
+bool TDocument::MoveMinimumToNight() {
+  // Same time of night, on the night that begins on the evening date.
+  const double previous = MinimumJD;
+  MinimumJD = Trunc(DateTimeToJD(Datum + 1)) + Frac(MinimumJD);
+  return MinimumJD != previous;
+}
+
+void TDocument::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
+  MinimumJD = timing.T;
+  MinimumTimed = true;
+  AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
+}
+
+void TDocument::SetCatalogValues(const std::string &name, const std::string &ra, const std::string &dec,
+                                 const std::string &m0, const std::string &per) {
+  Hvezda = name;
+  RA = ToLocalDecimal(ra);
+  DEC = ToLocalDecimal(dec);
+  Min = ToLocalDecimal(m0);
+  PER = ToLocalDecimal(per);
+}
+
+void ApplyComparisonNotes(TCellTable &Comps, const std::vector<TComparisonRow> &comps) {
+  // The comparison scale was rebuilt from the estimates; the notes go back
+  // to the stars they were written for.
+  std::map<std::string, size_t> first;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (!comps[i].Letter.empty())
+      first.emplace(comps[i].Letter, i);
+  std::vector<bool> placed(comps.size(), false);
+  for (int row = 1; row < Comps.RowCount(); ++row) {
+    const std::string &letter = Comps.Cell(0, row);
+    const auto found = letter.empty() ? first.end() : first.find(letter);
+    if (found == first.end() || placed[found->second]) {
+      Comps.SetCell(2, row, "");
+      continue;
+    }
+    Comps.SetCell(2, row, comps[found->second].Note);
+    placed[found->second] = true;
+  }
+  // A note without a star on the scale (none named, or one the estimates no
+  // longer place) is kept in the free rows below the scale, in file order.
+  int row = 1;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (placed[i] || comps[i].Note.empty())
+      continue;
+    while (row < Comps.RowCount() && !(Comps.Cell(0, row).empty() && Comps.Cell(2, row).empty()))
+      ++row;
+    if (row >= Comps.RowCount())
+      Comps.SetRowCount(row + 1);
+    Comps.SetCell(2, row, comps[i].Note);
+    ++row;
+  }
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The evenings a protocol's date may name.
 TDateTime FirstNightDate();
@@ -94,6 +95,22 @@ public:
   // with the light elements, from the catalogue values as they stand now.
   TMinimumReport MinimumReport(double minimumJD, double minimumHJD) const;
 
+  // --- changes of the minimum and of the catalogue values
+  // Computes the report of the minimum (heliocentric moment, BJD, the
+  // comparison with the light elements) from the moment as the file will
+  // keep it, so that a saved and reopened protocol gives the very same
+  // values. Without readable coordinates nothing heliocentric is stated.
+  void UpdateReport();
+  // Moves the moment of minimum onto the night that begins on the evening
+  // date, at the same time of night; true when it moved.
+  bool MoveMinimumToNight();
+  // A moment of the minimum assistant becomes the protocol's, with its
+  // method and uncertainty.
+  void AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing);
+  // A star's name and catalogue values (decimal separators made local).
+  void SetCatalogValues(const std::string &name, const std::string &ra, const std::string &dec,
+                        const std::string &m0, const std::string &per);
+
   // --- the document as a protocol value
   // The header, closing fields and minimum, without the tables and without
   // the report values.
@@ -103,4 +120,12 @@ public:
   // The header and closing texts of a protocol (not its kind, tables or
   // minimum).
   void SetHeader(const TProtocol &protocol);
+  // The rows of a protocol, numbered, below the heading of Grid (at least
+  // one row, empty when there is none), and its moment of minimum with what
+  // the file says of it.
+  void SetRowsAndMinimum(const TProtocol &protocol);
 };
+
+// The notes of comparison stars read from a file, put back beside the
+// stars of the scale just rebuilt; notes of no star on it are kept too.
+void ApplyComparisonNotes(TCellTable &comps, const std::vector<TComparisonRow> &notes);

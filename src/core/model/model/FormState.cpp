@@ -144,9 +144,6 @@ TFormState::TFormState(IUiPort &ui) : Ui(ui) {
 TFormState::~TFormState() = default;
 
 void TFormState::UpdateMinimum() {
-  // Everything shown derives from the moment as the file will keep it, so
-  // that a saved and reopened protocol shows the very same values.
-  const double minimumJD = StoredMinimumJD(Doc.MinimumJD);
   // Heliocentric values need the star's coordinates from the catalogue group.
   const bool heliocentric = Katalog.Visible;
   MinHelKor.Visible = heliocentric;
@@ -155,16 +152,13 @@ void TFormState::UpdateMinimum() {
   LabelMinJDhel.Visible = heliocentric;
   // Without readable coordinates nothing heliocentric is shown rather than
   // values for the point 0 h, 0 degrees; the fields say what is wrong.
-  const bool known = heliocentric && Doc.CoordinatesKnown();
-  if (known) {
-    Doc.HelCorrection = HeliocentricCorrection(Doc.GetRA(), Doc.GetDEC(), minimumJD);
-    Doc.MinimumHJD = minimumJD + Doc.HelCorrection;
-  } else if (heliocentric) {
-    Doc.HelCorrection = 0.0;
-    Doc.MinimumHJD = minimumJD;
+  if (heliocentric) {
+    Doc.UpdateReport();
+  } else {
+    Doc.MinimumBJD.reset();
+    Doc.Ephemeris.reset();
   }
-  if (heliocentric)
-    Doc.Heliocentric = known;
+  const bool known = heliocentric && Doc.Heliocentric;
   const std::string why = heliocentric && !known
                               ? "Bez zadané a čitelné rektascenze a deklinace (stránka Hlavička) nelze "
                                 "heliocentrické ani barycentrické hodnoty spočítat."
@@ -180,13 +174,6 @@ void TFormState::UpdateMinimum() {
     edit->Visible = heliocentric;
   LabelMinBJD.Visible = heliocentric;
   Efemerida.Visible = heliocentric;
-  Doc.MinimumBJD.reset();
-  Doc.Ephemeris.reset();
-  if (known) {
-    const TMinimumReport report = Doc.MinimumReport(minimumJD, Doc.MinimumHJD);
-    Doc.MinimumBJD = report.BJDTDB;
-    Doc.Ephemeris = report.Ephemeris;
-  }
 }
 
 void TFormState::DropSuggestion() {
@@ -197,9 +184,7 @@ void TFormState::DropSuggestion() {
 }
 
 void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
-  Doc.MinimumJD = timing.T;
-  Doc.MinimumTimed = true;
-  Doc.AcceptedMinimum = TDocument::TAcceptedMinimum{timing.T, method, timing.Sigma};
+  Doc.AcceptMinimum(method, timing);
   // From here on as if the moment had been typed.
   UpdateMinimum();
   if (Formular)
@@ -240,61 +225,12 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
     NewFormular(p.Kind);
     ApplyHeader(p);
 
-    const int rows = static_cast<int>(p.Rows.size());
-    Grid.SetRowCount(std::max(2, rows + 1));
-    for (int row = 1; row < Grid.RowCount(); ++row) {
-      Grid.SetCell(0, row, FormatInt(row));
-      if (row > rows)
-        continue;
-      const TObservationRow &cells = p.Rows[static_cast<size_t>(row - 1)];
-      Grid.SetCell(1, row, cells.Time);
-      Grid.SetCell(2, row, cells.Value);
-      Grid.SetCell(3, row, cells.Derived);
-      Grid.SetCell(4, row, cells.Note);
-    }
-    Doc.MinimumJD = p.MinimumJD;
-    Doc.MinimumTimed = p.Report.Timed;
-    Doc.AcceptedMinimum.reset();
-    if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
-      Doc.AcceptedMinimum = TDocument::TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
-    Formular->RecalculateAll();
-
-    if (p.Kind == TProtocolKind::Visual && !p.Comps.empty())
-      ApplyComparisonNotes(p.Comps);
+    Formular->Load(p);
   }
 }
 
 void TFormState::ApplyComparisonNotes(const std::vector<TComparisonRow> &comps) {
-  // The comparison scale was rebuilt from the estimates; the notes go back
-  // to the stars they were written for.
-  std::map<std::string, size_t> first;
-  for (size_t i = 0; i < comps.size(); ++i)
-    if (!comps[i].Letter.empty())
-      first.emplace(comps[i].Letter, i);
-  std::vector<bool> placed(comps.size(), false);
-  for (int row = 1; row < Comps.RowCount(); ++row) {
-    const std::string &letter = Comps.Cell(0, row);
-    const auto found = letter.empty() ? first.end() : first.find(letter);
-    if (found == first.end() || placed[found->second]) {
-      Comps.SetCell(2, row, "");
-      continue;
-    }
-    Comps.SetCell(2, row, comps[found->second].Note);
-    placed[found->second] = true;
-  }
-  // A note without a star on the scale (none named, or one the estimates no
-  // longer place) is kept in the free rows below the scale, in file order.
-  int row = 1;
-  for (size_t i = 0; i < comps.size(); ++i) {
-    if (placed[i] || comps[i].Note.empty())
-      continue;
-    while (row < Comps.RowCount() && !(Comps.Cell(0, row).empty() && Comps.Cell(2, row).empty()))
-      ++row;
-    if (row >= Comps.RowCount())
-      Comps.SetRowCount(row + 1);
-    Comps.SetCell(2, row, comps[i].Note);
-    ++row;
-  }
+  ::ApplyComparisonNotes(Doc.Comps, comps);
 }
 
 void TFormState::SetComboText(TComboBox &combo, const std::string &text) {
@@ -478,13 +414,6 @@ void TFormState::ApplyCatalogValues(const std::string &name, const std::string &
   if (Formular)
     Formular->RecalculateAll();
   UpdateMinimum();
-}
-
-bool TFormState::MoveMinimumToNight() {
-  // Same time of night, on the night that begins on the evening date.
-  const double previous = Doc.MinimumJD;
-  Doc.MinimumJD = Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(Doc.MinimumJD);
-  return Doc.MinimumJD != previous;
 }
 
 void TFormState::Refresh() {

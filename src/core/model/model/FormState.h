@@ -159,9 +159,6 @@ public:
   // the header; the phases and the minimum follow.
   void ApplyCatalogValues(const std::string &name, const std::string &ra, const std::string &dec,
                           const std::string &m0, const std::string &per);
-  // Moves the moment of minimum onto the night that begins on the evening
-  // date, at the same time of night; true when it moved.
-  bool MoveMinimumToNight();
   // The count of estimates and the values derived from the minimum.
   void Refresh();
 };

@@ -39,6 +39,13 @@ void TFormular::ClearBase() {
   NextCompRow = 1;
 }
 
+void TFormular::Load(const TProtocol &p) {
+  Doc.SetRowsAndMinimum(p);
+  RecalculateAll();
+  if (Kind() == TProtocolKind::Visual && !p.Comps.empty())
+    ApplyComparisonNotes(Doc.Comps, p.Comps);
+}
+
 void TFormular::AppendGridRow() {
   TCellTable &grid = Doc.Grid;
   const int row = grid.RowCount();

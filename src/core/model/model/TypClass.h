@@ -73,6 +73,10 @@ public:
   virtual std::string CellProblem(int col, int row);
   virtual void Print(TPrintEngine &engine) = 0;
 
+  // The rows, the minimum and the comparison notes of a protocol of this
+  // kind into the document, recalculated; the header is the caller's.
+  void Load(const TProtocol &protocol);
+
   // Appends one empty, numbered row to Grid.
   void AppendGridRow();
 
