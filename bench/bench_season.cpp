@@ -62,4 +62,4 @@ void BM_ScanSeason(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_ScanSeason)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanSeason)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -95,12 +95,13 @@ def main():
     ok &= time_figure(runs, "Minimum assistant with the trend, 10^4 points", "BM_FindMinimumWithTrend/10000", 30)
     ok &= time_figure(runs, "Minimum assistant with the trend, 10^5 points", "BM_FindMinimumWithTrend/100000", 300)
     # Read on two threads: the wall time is what the observer waits.
-    scan = runs.get("BM_ScanSeason/10000/real_time")
+    # The CPU time of both threads tells what a loaded machine hides.
+    scan = runs.get("BM_ScanSeason/10000/process_time/real_time")
     if scan:
         wall = ms(scan, "real_time")
         ok &= wall < 2000
         line("Season's minima, 10 000 protocols read on two threads", "%.1f" % wall, "ms wall", "< 2000 ms",
-             wall < 2000)
+             wall < 2000, " [CPU of both threads %.1f ms]" % ms(scan, "cpu_time"))
     else:
         print("Season's minima, 10 000 protocols read on two threads: not run")
     if len(sys.argv) > 2:

@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(answer.find('\0') != std::string::npos ||
                std::string(error.what()).find("není platný čas") != std::string::npos);
     FUZZ_CHECK(form.Doc.MinimumJD == old || (std::isnan(old) && std::isnan(form.Doc.MinimumJD)));
-    FUZZ_CHECK(!form.Modified);
+    FUZZ_CHECK(!form.Modified());
     return 0;
   }
-  FUZZ_CHECK(form.Modified);
+  FUZZ_CHECK(form.Modified());
   double fraction = 0.0;
   const bool numberBranch = isNumber && (number > 50000.0 || (number > 0.0 && number < 1.0));
   if (!numberBranch) {

@@ -1050,7 +1050,7 @@ void MainWindow::RefreshFromCore() {
   const QString caption = ToQ(FForm.Caption) + QStringLiteral("[*]");
   if (windowTitle() != caption)
     setWindowTitle(caption);
-  setWindowModified(FForm.Modified);
+  setWindowModified(FForm.Modified());
   UndoAction->setEnabled(FForm.CanUndo());
   RedoAction->setEnabled(FForm.CanRedo());
   SyncRecent();

@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -28,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,20 +54,36 @@ TOCWindow::TOCWindow(TMainForm &form, const std::vector<TSeasonMinimum> &minima,
   FChart->setObjectName(QStringLiteral("OCChart"));
   FChart->setMinimumSize(500, 300);
   FChart->setCursor(Qt::PointingHandCursor);
-  FChart->setToolTip(QStringLiteral("Klepnutím na bod ho vynecháte z výpočtu elementů nebo vrátíte zpět"));
+  FChart->installEventFilter(this);
   FChart->SetHandlers({[this](IChartCanvas &canvas) { FOC->Paint(canvas); },
                        [this](TMouseButton, int x, int y) { Click(x, y); },
                        {},
                        {}});
 
-  FQuadratic = new QCheckBox(QStringLiteral("&Kvadratický člen"), this);
-  FQuadratic->setObjectName(QStringLiteral("Quadratic"));
-  FQuadratic->setToolTip(QStringLiteral("Efemerida se členem Q·E² (plynule se měnící perioda)"));
-  connect(FQuadratic, &QCheckBox::toggled, this, [this](bool on) {
-    FOC->Quadratic = on;
-    FOC->Refit();
-    Refresh();
-  });
+  // The options of the fit: each refits at once.
+  const auto fitOption = [this](const QString &caption, const char *name, const QString &tip,
+                                bool TOCForm::*option) {
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(QLatin1String(name));
+    box->setToolTip(tip);
+    connect(box, &QCheckBox::toggled, this, [this, option](bool on) {
+      (*FOC).*option = on;
+      FOC->Refit();
+      Refresh();
+    });
+    return box;
+  };
+  FQuadratic =
+      fitOption(QStringLiteral("&Kvadratický člen"), "Quadratic",
+                QStringLiteral("Efemerida se členem Q·E² (plynule se měnící perioda)"), &TOCForm::Quadratic);
+  FRobust = fitOption(QStringLiteral("&Robustní (Huber)"), "Robust",
+                      QStringLiteral("Odlehlá minima dostanou menší váhu (Huberovy váhy); v diagramu jsou "
+                                     "zakroužkovaná"),
+                      &TOCForm::Robust);
+  FCentred = fitOption(QStringLiteral("M0 upro&střed dat"), "Centred",
+                       QStringLiteral("Základní minimum v epoše, kde je nejpřesněji určené (uprostřed dat), "
+                                      "jak se elementy uvádějí v článcích"),
+                       &TOCForm::Centred);
 
   FByDate = new QCheckBox(QStringLiteral("Vodorovně &datum (HJD)"), this);
   FByDate->setObjectName(QStringLiteral("ByDate"));
@@ -81,7 +100,8 @@ TOCWindow::TOCWindow(TMainForm &form, const std::vector<TSeasonMinimum> &minima,
 
   auto *legend = new QLabel(
       QStringLiteral("○ vizuální  ■ CCD  △ literatura;  plný symbol primární, prázdný sekundární minimum;  "
-                     "modře primární, červeně sekundární, zeleně literatura, šedě vynechané"),
+                     "modře primární, červeně sekundární, zeleně literatura, šedě vynechané, fialově "
+                     "zakroužkované s menší vahou;  dole odchylky od proložené efemeridy"),
       this);
   legend->setWordWrap(true);
 
@@ -91,9 +111,13 @@ TOCWindow::TOCWindow(TMainForm &form, const std::vector<TSeasonMinimum> &minima,
     connect(b, &QPushButton::clicked, this, action);
     return b;
   };
+  auto *options = new QHBoxLayout;
+  options->addWidget(FQuadratic);
+  options->addWidget(FRobust);
+  options->addWidget(FCentred);
+  options->addWidget(FByDate);
+  options->addStretch(1);
   auto *buttons = new QHBoxLayout;
-  buttons->addWidget(FQuadratic);
-  buttons->addWidget(FByDate);
   buttons->addWidget(
       button(QStringLiteral("Minima z &literatury…"), "AddLiterature", [this] { AddLiterature(); }));
   buttons->addWidget(
@@ -108,6 +132,7 @@ TOCWindow::TOCWindow(TMainForm &form, const std::vector<TSeasonMinimum> &minima,
   layout->addWidget(FChart, 1);
   layout->addWidget(legend);
   layout->addWidget(FFit);
+  layout->addLayout(options);
   layout->addLayout(buttons);
   resize(900, 620);
   Refresh();
@@ -120,15 +145,51 @@ void TOCWindow::Refresh() {
   FChart->update();
 }
 
-void TOCWindow::Click(int x, int y) {
+template <typename TWhat> auto TOCWindow::WithCanvas(TWhat what) const {
   QImage image(FChart->size(), QImage::Format_RGB32);
   QPainter painter(&image);
   TQtChartCanvas canvas(painter, FChart->width(), FChart->height());
-  const int point = FOC->Hit(canvas, x, y);
-  if (point < 0)
+  return what(canvas);
+}
+
+void TOCWindow::Click(int x, int y) {
+  const std::vector<int> hits = WithCanvas([&](IChartCanvas &canvas) { return FOC->Hits(canvas, x, y); });
+  if (hits.empty())
     return;
+  int point = hits.front();
+  if (hits.size() > 1) {
+    // Minima on one spot: the observer says which one is meant.
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("OCChoice"));
+    for (const int hit : hits)
+      // "&" in a name is text, not the mark of a shortcut key.
+      menu.addAction(ToQ(FOC->ToggleText(hit)).replace(QLatin1Char('&'), QStringLiteral("&&")))->setData(hit);
+    const QAction *chosen = menu.exec(FChart->mapToGlobal(QPoint(x, y)));
+    if (!chosen)
+      return;
+    point = chosen->data().toInt();
+  }
   FOC->Toggle(point);
   Refresh();
+}
+
+bool TOCWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FChart && event->type() == QEvent::ToolTip) {
+    const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+    const std::string tip =
+        WithCanvas([&](IChartCanvas &canvas) { return FOC->ToolTip(canvas, at.x(), at.y()); });
+    // Names are shown as they are written, whatever markup they resemble.
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                       tip.empty()
+                           ? QStringLiteral("Klepnutím na bod ho vynecháte z výpočtu elementů nebo "
+                                            "vrátíte zpět")
+                           : QStringLiteral("<p style=\"white-space:pre\">") +
+                                 ToQ(tip).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                                 QStringLiteral("</p>"),
+                       FChart);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TOCWindow::AddLiterature() {
@@ -138,7 +199,8 @@ void TOCWindow::AddLiterature() {
   if (path.isEmpty())
     return;
   RunGuarded(this, [this, &path] {
-    const int count = FOC->AddLiterature(ReadFileBytes(QFile::encodeName(path).toStdString()));
+    const std::string file = QFile::encodeName(path).toStdString();
+    const int count = FOC->AddLiterature(ReadFileBytes(file), file);
     Refresh();
     std::string text = std::string(CzechPlural(count, "Přidáno", "Přidána", "Přidáno")) + " " +
                        CzechCount(count, "minimum", "minima", "minim") + ".";

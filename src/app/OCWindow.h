@@ -13,8 +13,9 @@ class TMainForm;
 class TOCForm;
 struct TSeasonMinimum;
 
-// The O - C diagram of one star with its fitted elements: a click on a
-// point leaves it out of the fit or takes it back.
+// The O - C diagram of one star with its fitted elements and their
+// residuals: a click on a point leaves it out of the fit or takes it back;
+// where several lie on one spot, a menu names each to choose from.
 class TOCWindow final : public QDialog {
   Q_OBJECT
 
@@ -34,8 +35,13 @@ public:
   void WritePdf(const QString &path) const;
   void WritePng(const QString &path) const;
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void Click(int x, int y);
+  // Runs what with a canvas the size of the chart on screen.
+  template <typename TWhat> auto WithCanvas(TWhat what) const;
   void AddLiterature();
   void SaveElements();
   void Print();
@@ -49,5 +55,7 @@ private:
   TChartWidget *FChart = nullptr;
   QCheckBox *FQuadratic = nullptr;
   QCheckBox *FByDate = nullptr;
+  QCheckBox *FRobust = nullptr;
+  QCheckBox *FCentred = nullptr;
   QLabel *FFit = nullptr;
 };

@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -42,6 +45,8 @@
 #include <QWhatsThis>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -54,19 +59,6 @@ QDateEdit *DateEdit(QWidget *parent, const char *name, TDateTime value) {
   edit->setMaximumDate(QDate(2199, 12, 31));
   edit->setDate(DateTimeToQDate(value));
   return edit;
-}
-
-QString SunText(double value) {
-  return (value < 0 ? QStringLiteral("−") : QString()) + ToQ(FormatFloat(std::abs(value), 0)) +
-         QStringLiteral("°");
-}
-
-// "−12°", "-12", "-10,5 °": degrees; false for anything else.
-bool ReadDegrees(const QString &text, double &value) {
-  QString t = text.trimmed();
-  t.replace(QChar(0x2212), QLatin1Char('-'));
-  t.remove(QChar(0x00B0));
-  return TryStrToFloat(ToLocalDecimal(FromQ(t.trimmed())), value);
 }
 
 } // namespace
@@ -136,9 +128,17 @@ TPredictionWindow::TPredictionWindow(TMainForm &form, MainWindow *main)
   copy->setContext(Qt::WidgetWithChildrenShortcut);
   connect(copy, &QShortcut::activated, this, [this] { Copy(); });
 
-  resize(1000, 720);
   FillSites();
   Recompute();
+  // Wide enough for every column (the magnitudes come last), as far as the
+  // screen allows.
+  int width = FTable->verticalHeader()->sizeHint().width() + FTable->verticalScrollBar()->sizeHint().width() +
+              2 * FTable->frameWidth() + layout->contentsMargins().left() + layout->contentsMargins().right();
+  for (int c = 0; c < PredictionColumnCount; ++c)
+    if (!FTable->isColumnHidden(c))
+      width += FTable->columnWidth(c);
+  const int available = screen() ? screen()->availableGeometry().width() * 9 / 10 : 1000;
+  resize(std::max(1000, std::min(width, available)), 720);
 }
 
 TPredictionWindow::~TPredictionWindow() = default;
@@ -160,11 +160,13 @@ QWidget *TPredictionWindow::BuildFields() {
   FSun = new QComboBox(box);
   FSun->setObjectName(QStringLiteral("SunAltitude"));
   FSun->setEditable(true);
-  for (const double altitude : TPredictionForm::OfferedSunAltitudes)
-    FSun->addItem(SunText(altitude));
-  FSun->setCurrentText(SunText(p.Options.SunAltitude));
-  FSun->setToolTip(QStringLiteral("Slunce pod touto výškou: −6° občanský, −12° nautický, −18° astronomický "
-                                  "soumrak (lze zapsat i jinou hodnotu)"));
+  for (const std::string &choice : TPredictionForm::TwilightChoices())
+    FSun->addItem(ToQ(choice));
+  FSun->setCurrentText(ToQ(TPredictionForm::TwilightChoice(p.Options.SunAltitude)));
+  FSun->setMinimumContentsLength(16);
+  FSun->setToolTip(QStringLiteral("Noc začíná, když Slunce klesne pod výšku soumraku: občanského (−6°), "
+                                  "nautického (−12°) nebo astronomického (−18°); lze zapsat i výšku Slunce "
+                                  "ve stupních, například −15"));
   FMinAltitude = new QSpinBox(box);
   FMinAltitude->setObjectName(QStringLiteral("MinAltitude"));
   FMinAltitude->setRange(0, 89);
@@ -181,6 +183,32 @@ QWidget *TPredictionWindow::BuildFields() {
   FWindow->setValue(p.Options.WindowHours);
   FWindow->setToolTip(QStringLiteral("Tak dlouho před minimem a po něm musí být tma a hvězda dost vysoko"));
 
+  FWhole = new QCheckBox(QStringLiteral("Ce&lé zákryty"), box);
+  FWhole->setObjectName(QStringLiteral("WholeEclipse"));
+  FWhole->setChecked(p.Options.WholeEclipse);
+  FWhole->setToolTip(QStringLiteral("Jen minima, jejichž celý zákryt (minimum ± D·P/2) je za tmy a s hvězdou "
+                                    "nad zadanou výškou; hvězdám bez údaje D stačí okno"));
+  FInstrument = new QComboBox(box);
+  FInstrument->setObjectName(QStringLiteral("Instrument"));
+  FInstrument->addItem(QStringLiteral("vizuálně"), static_cast<int>(TProtocolKind::Visual));
+  FInstrument->addItem(QStringLiteral("CCD"), static_cast<int>(TProtocolKind::CCD));
+  FInstrument->setCurrentIndex(FInstrument->findData(static_cast<int>(p.Instrument())));
+  FInstrument->setToolTip(QStringLiteral("Každý druh pozorování má své meze jasnosti a hloubky; program si "
+                                         "je pamatuje zvlášť"));
+  const auto limitEdit = [box](const char *name, const QString &hint) {
+    auto *edit = new QLineEdit(box);
+    edit->setObjectName(QLatin1String(name));
+    edit->setPlaceholderText(QStringLiteral("vše"));
+    edit->setClearButtonEnabled(true);
+    edit->setToolTip(hint);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00,00 mag")) + 40);
+    return edit;
+  };
+  FMaxMagnitude = limitEdit("MaxMagnitude", QStringLiteral("Jen hvězdy, jejichž jasnost v maximu je známa a "
+                                                           "není slabší (v magnitudách); prázdné pole: "
+                                                           "všechny hvězdy"));
+  FMinDepth = limitEdit("MinDepth", QStringLiteral("Jen minima, jejichž hloubka je známa a aspoň tolik "
+                                                   "magnitud; prázdné pole: všechna minima"));
   FPrimaries = new QCheckBox(QStringLiteral("&Jen primární minima"), box);
   FPrimaries->setObjectName(QStringLiteral("PrimariesOnly"));
   FFilter = new QLineEdit(box);
@@ -219,25 +247,43 @@ QWidget *TPredictionWindow::BuildFields() {
   siteRow->addWidget(FSite, 1);
   siteRow->addWidget(FSites);
   grid->addLayout(siteRow, 0, 3, 1, 3);
-  grid->addWidget(label(QStringLiteral("Slunce p&od:"), FSun), 1, 0);
+  grid->addWidget(label(QStringLiteral("So&umrak:"), FSun), 1, 0);
   grid->addWidget(FSun, 1, 1);
   grid->addWidget(label(QStringLiteral("Hvězda &nad:"), FMinAltitude), 1, 2);
-  grid->addWidget(FMinAltitude, 1, 3);
-  grid->addWidget(label(QStringLiteral("&Okno:"), FWindow), 1, 4);
-  grid->addWidget(FWindow, 1, 5);
-  grid->addWidget(label(QStringLiteral("&Výběr:"), FFilter), 2, 0);
-  grid->addWidget(FFilter, 2, 1, 1, 3);
-  grid->addWidget(FPrimaries, 2, 4);
-  grid->addWidget(FRound, 2, 5);
-  grid->addWidget(FSeason, 3, 0);
-  grid->addWidget(FSeasonStar, 3, 1, 1, 1);
+  auto *heights = new QHBoxLayout;
+  heights->addWidget(FMinAltitude);
+  heights->addSpacing(12);
+  heights->addWidget(label(QStringLiteral("&Okno:"), FWindow));
+  heights->addWidget(FWindow);
+  heights->addSpacing(12);
+  heights->addWidget(FWhole);
+  heights->addStretch(1);
+  grid->addLayout(heights, 1, 3, 1, 3);
+  grid->addWidget(label(QStringLiteral("Příst&roj:"), FInstrument), 2, 0);
+  grid->addWidget(FInstrument, 2, 1);
+  grid->addWidget(label(QStringLiteral("V &maximu do:"), FMaxMagnitude), 2, 2);
+  auto *limits = new QHBoxLayout;
+  limits->addWidget(FMaxMagnitude);
+  limits->addWidget(new QLabel(QStringLiteral("mag"), box));
+  limits->addSpacing(12);
+  limits->addWidget(label(QStringLiteral("&Hloubka od:"), FMinDepth));
+  limits->addWidget(FMinDepth);
+  limits->addWidget(new QLabel(QStringLiteral("mag"), box));
+  limits->addStretch(1);
+  grid->addLayout(limits, 2, 3, 1, 3);
+  grid->addWidget(label(QStringLiteral("&Výběr:"), FFilter), 3, 0);
+  grid->addWidget(FFilter, 3, 1, 1, 3);
+  grid->addWidget(FPrimaries, 3, 4);
+  grid->addWidget(FRound, 3, 5);
+  grid->addWidget(FSeason, 4, 0);
+  grid->addWidget(FSeasonStar, 4, 1, 1, 1);
   auto *range = new QHBoxLayout;
   range->addWidget(label(QStringLiteral("od"), FSeasonFrom));
   range->addWidget(FSeasonFrom);
   range->addWidget(label(QStringLiteral("do"), FSeasonTo));
   range->addWidget(FSeasonTo);
   range->addStretch(1);
-  grid->addLayout(range, 3, 2, 1, 4);
+  grid->addLayout(range, 4, 2, 1, 4);
   grid->setColumnStretch(3, 1);
 
   for (QDateEdit *edit : {FEvening, FSeasonFrom, FSeasonTo})
@@ -247,6 +293,10 @@ QWidget *TPredictionWindow::BuildFields() {
   connect(FMinAltitude, &QSpinBox::valueChanged, this, [this] { FieldChanged(); });
   connect(FWindow, &QDoubleSpinBox::valueChanged, this, [this] { FieldChanged(); });
   connect(FPrimaries, &QCheckBox::toggled, this, [this] { FieldChanged(); });
+  connect(FWhole, &QCheckBox::toggled, this, [this] { FieldChanged(); });
+  connect(FInstrument, &QComboBox::currentIndexChanged, this, [this] { InstrumentChanged(); });
+  for (QLineEdit *edit : {FMaxMagnitude, FMinDepth})
+    connect(edit, &QLineEdit::textChanged, this, [this] { TypingChanged(); });
   connect(FFilter, &QLineEdit::textChanged, this, [this] { TypingChanged(); });
   connect(FSeasonStar, &QLineEdit::textChanged, this, [this] { TypingChanged(); });
   connect(FSeason, &QCheckBox::toggled, this, [this](bool on) { SeasonToggled(on); });
@@ -257,6 +307,13 @@ QWidget *TPredictionWindow::BuildFields() {
     emit FModel->dataChanged(FModel->index(0, 0),
                              FModel->index(std::max(0, FModel->rowCount() - 1), PredictionColumnCount - 1));
   });
+  // Tab walks the fields row by row, as they stand.
+  QWidget *const order[] = {FEvening, FSite,       FSites,        FSun,        FMinAltitude, FWindow,
+                            FWhole,   FInstrument, FMaxMagnitude, FMinDepth,   FFilter,      FPrimaries,
+                            FRound,   FSeason,     FSeasonStar,   FSeasonFrom, FSeasonTo};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
+  ShowLimits();
   Filling = false;
   return box;
 }
@@ -276,11 +333,20 @@ QWidget *TPredictionWindow::BuildButtons() {
   FPrint = button(QStringLiteral("&Tisk…"), "Print",
                   QStringLiteral("Náhled tabulky a obrázku noci, tisk a uložení do PDF"));
   FPrint->setIcon(KalvornaIcon(TIcon::Print));
+  FCsv = button(QStringLiteral("Uložit &CSV…"), "ExportCsv",
+                QStringLiteral("Uložit tabulku do souboru CSV pro tabulkový procesor"));
+  FICalendar = button(QStringLiteral("&Do kalendáře…"), "ExportICalendar",
+                      QStringLiteral("Uložit minima jako události kalendáře (soubor iCalendar .ics), každé "
+                                     "od začátku do konce zákrytu"));
   FHelp = button(QStringLiteral("Nápo&věda"), "Help", QStringLiteral("Nápověda k předpovědi minim (F1)"));
   FClose = button(QStringLiteral("&Zavřít"), "Close", QString());
   connect(FNewProtocol, &QPushButton::clicked, this, [this] { NewProtocol(); });
   connect(FCopy, &QPushButton::clicked, this, [this] { Copy(); });
   connect(FPrint, &QPushButton::clicked, this, [this] { Print(); });
+  connect(FCsv, &QPushButton::clicked, this,
+          [this] { Export(static_cast<int>(TPredictionForm::TExportKind::Csv)); });
+  connect(FICalendar, &QPushButton::clicked, this,
+          [this] { Export(static_cast<int>(TPredictionForm::TExportKind::ICalendar)); });
   connect(FHelp, &QPushButton::clicked, this, [this] { Help(); });
   connect(FClose, &QPushButton::clicked, this, &QWidget::close);
   auto *row = new QHBoxLayout(box);
@@ -288,6 +354,8 @@ QWidget *TPredictionWindow::BuildButtons() {
   row->addWidget(FNewProtocol);
   row->addWidget(FCopy);
   row->addWidget(FPrint);
+  row->addWidget(FCsv);
+  row->addWidget(FICalendar);
   row->addStretch(1);
   row->addWidget(FHelp);
   row->addWidget(FClose);
@@ -312,18 +380,29 @@ void TPredictionWindow::FillSites() {
   FSite->setCurrentIndex(FPrediction->SiteIndex);
 }
 
+bool TPredictionWindow::ReadLimits(QString &error) {
+  TPredictionForm &p = *FPrediction;
+  try {
+    const std::optional<double> maxMagnitude =
+        TPredictionForm::ReadLimitField(FromQ(FMaxMagnitude->text()), "Jasnost v maximu");
+    const std::optional<double> minDepth =
+        TPredictionForm::ReadLimitField(FromQ(FMinDepth->text()), "Hloubka minima");
+    p.Options.MaxMagnitude = maxMagnitude;
+    p.Options.MinDepth = minDepth;
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+    return false;
+  }
+  return true;
+}
+
 bool TPredictionWindow::ReadFields(QString &error) {
   TPredictionForm &p = *FPrediction;
   p.Evening = QDateToDateTime(FEvening->date());
   p.SiteIndex = FSite->currentIndex();
-  double sun = 0.0;
-  if (!ReadDegrees(FSun->currentText(), sun)) {
-    error = QStringLiteral("Výška Slunce „%1“ není číslo.").arg(FSun->currentText());
-    return false;
-  }
-  p.Options.SunAltitude = sun;
   p.Options.MinAltitude = FMinAltitude->value();
   p.Options.WindowHours = FWindow->value();
+  p.Options.WholeEclipse = FWhole->isChecked();
   p.Options.PrimariesOnly = FPrimaries->isChecked();
   p.Options.Filter = FromQ(FFilter->text());
   p.RoundTimes = FRound->isChecked();
@@ -331,7 +410,35 @@ bool TPredictionWindow::ReadFields(QString &error) {
   p.SeasonStar = FromQ(FSeasonStar->text());
   p.SeasonFrom = QDateToDateTime(FSeasonFrom->date());
   p.SeasonTo = QDateToDateTime(FSeasonTo->date());
-  return true;
+  try {
+    p.Options.SunAltitude = TPredictionForm::ReadTwilightChoice(FromQ(FSun->currentText()));
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+    return false;
+  }
+  return ReadLimits(error);
+}
+
+void TPredictionWindow::InstrumentChanged() {
+  if (Filling)
+    return;
+  // What was typed for the kind left is kept for it, when it can be read.
+  QString ignored;
+  ReadLimits(ignored);
+  FPrediction->SetInstrument(static_cast<TProtocolKind>(FInstrument->currentData().toInt()));
+  ShowLimits();
+  Recompute();
+}
+
+void TPredictionWindow::ShowLimits() {
+  const TPredictionOptions &options = FPrediction->Options;
+  // Not a signal blocker: the fields' clear buttons follow their text by
+  // that very signal.
+  const bool filling = Filling;
+  Filling = true;
+  FMaxMagnitude->setText(ToQ(TPredictionForm::LimitFieldText(options.MaxMagnitude)));
+  FMinDepth->setText(ToQ(TPredictionForm::LimitFieldText(options.MinDepth)));
+  Filling = filling;
 }
 
 void TPredictionWindow::Recompute() {
@@ -356,6 +463,9 @@ void TPredictionWindow::Recompute() {
     FStatus->setText(error);
   }
   ShowColumns();
+  const bool rows = FModel->rowCount() > 0;
+  FCsv->setEnabled(rows);
+  FICalendar->setEnabled(rows);
   // The season's star field offers the names of the catalogue.
   if (const TPredictionCatalog *catalog = FPrediction->LoadedCatalog();
       catalog && !FSeasonStar->completer()) {
@@ -470,6 +580,18 @@ void TPredictionWindow::Print() {
   TNahledDlg preview(engine, ToQ(FPrediction->ProposedFileName()), this);
   preview.OnHelp = [this](int context) { RunGuarded(this, [this, context] { Form.Ui.ShowHelp(context); }); };
   preview.exec();
+}
+
+void TPredictionWindow::Export(int kind) {
+  std::string path;
+  RunGuarded(this, [this, kind, &path] {
+    path = FPrediction->Export(static_cast<TPredictionForm::TExportKind>(kind));
+  });
+  if (path.empty())
+    return;
+  FStatus->setStyleSheet(QString());
+  FStatus->setText(ToQ(FPrediction->StatusText()) +
+                   QStringLiteral(" Uloženo do souboru %1.").arg(QFile::decodeName(path.c_str())));
 }
 
 void TPredictionWindow::Help() {

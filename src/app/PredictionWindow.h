@@ -55,6 +55,10 @@ public:
   QComboBox *SunCombo() const { return FSun; }
   QSpinBox *MinAltitudeSpin() const { return FMinAltitude; }
   QDoubleSpinBox *WindowSpin() const { return FWindow; }
+  QCheckBox *WholeCheck() const { return FWhole; }
+  QComboBox *InstrumentCombo() const { return FInstrument; }
+  QLineEdit *MaxMagnitudeEdit() const { return FMaxMagnitude; }
+  QLineEdit *MinDepthEdit() const { return FMinDepth; }
   QCheckBox *PrimariesCheck() const { return FPrimaries; }
   QLineEdit *FilterEdit() const { return FFilter; }
   QCheckBox *RoundCheck() const { return FRound; }
@@ -68,6 +72,8 @@ public:
   QPushButton *NewProtocolButton() const { return FNewProtocol; }
   QPushButton *CopyButton() const { return FCopy; }
   QPushButton *PrintButton() const { return FPrint; }
+  QPushButton *CsvButton() const { return FCsv; }
+  QPushButton *ICalendarButton() const { return FICalendar; }
 
 protected:
   bool event(QEvent *event) override;
@@ -78,13 +84,20 @@ private:
   // Reads the fields into the core; false (with the message) when one
   // cannot be read.
   bool ReadFields(QString &error);
+  // Reads the limits of brightness and depth alone.
+  bool ReadLimits(QString &error);
   void FieldChanged();
   void TypingChanged();
   void SeasonToggled(bool on);
+  // Another kind of instrument: its own limits of brightness and depth.
+  void InstrumentChanged();
+  // Shows the limits in use for the chosen kind of instrument.
+  void ShowLimits();
   void EditSites();
   void NewProtocol();
   void Copy();
   void Print();
+  void Export(int kind);
   void Help();
   void ShowColumns();
 
@@ -101,6 +114,10 @@ private:
   QComboBox *FSun = nullptr;
   QSpinBox *FMinAltitude = nullptr;
   QDoubleSpinBox *FWindow = nullptr;
+  QCheckBox *FWhole = nullptr;
+  QComboBox *FInstrument = nullptr;
+  QLineEdit *FMaxMagnitude = nullptr;
+  QLineEdit *FMinDepth = nullptr;
   QCheckBox *FPrimaries = nullptr;
   QLineEdit *FFilter = nullptr;
   QCheckBox *FRound = nullptr;
@@ -114,6 +131,8 @@ private:
   QPushButton *FNewProtocol = nullptr;
   QPushButton *FCopy = nullptr;
   QPushButton *FPrint = nullptr;
+  QPushButton *FCsv = nullptr;
+  QPushButton *FICalendar = nullptr;
   QPushButton *FHelp = nullptr;
   QPushButton *FClose = nullptr;
 };

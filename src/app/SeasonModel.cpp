@@ -25,6 +25,7 @@ QVariant TSeasonModel::data(const QModelIndex &index, int role) const {
     case TSeasonColumn::Star:
     case TSeasonColumn::Observer:
     case TSeasonColumn::File:
+    case TSeasonColumn::Source:
     case TSeasonColumn::Evening:
       return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case TSeasonColumn::Type:
@@ -36,7 +37,7 @@ QVariant TSeasonModel::data(const QModelIndex &index, int role) const {
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
   case Qt::ToolTipRole:
-    if (column == TSeasonColumn::File)
+    if (column == TSeasonColumn::File || column == TSeasonColumn::Source)
       return ToQ(Form.Row(static_cast<size_t>(index.row())).File);
     return {};
   default:

@@ -11,6 +11,7 @@
 #include "form/MainForm.h"
 #include "form/SeasonForm.h"
 #include "io/Konfig.h"
+#include "util/FileIO.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -113,6 +114,11 @@ TSeasonWindow::TSeasonWindow(TMainForm &form, MainWindow *main)
   oc->setObjectName(QStringLiteral("ShowOC"));
   oc->setToolTip(QStringLiteral("O−C diagram hvězdy vybraného minima a nové elementy"));
   connect(oc, &QPushButton::clicked, this, [this] { ShowOC(); });
+  auto *literature = new QPushButton(QStringLiteral("Minima z &literatury…"), this);
+  literature->setObjectName(QStringLiteral("SeasonLiterature"));
+  literature->setToolTip(QStringLiteral("Přidat do seznamu minima hvězdy vybraného řádku ze souboru "
+                                        "(řádky HJD [σ] [p|s] [zdroj])"));
+  connect(literature, &QPushButton::clicked, this, [this] { AddLiterature(); });
   auto *csv = new QPushButton(QStringLiteral("Export &CSV…"), this);
   csv->setObjectName(QStringLiteral("ExportCsv"));
   connect(csv, &QPushButton::clicked, this, [this] { ExportCsv(); });
@@ -129,6 +135,7 @@ TSeasonWindow::TSeasonWindow(TMainForm &form, MainWindow *main)
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(oc);
+  buttons->addWidget(literature);
   buttons->addWidget(csv);
   buttons->addWidget(table);
   buttons->addStretch(1);
@@ -279,16 +286,52 @@ void TSeasonWindow::OpenRow(int row) {
   }
 }
 
+std::string TSeasonWindow::ChosenStar() const {
+  const QModelIndex current = FTable->currentIndex();
+  if (current.isValid())
+    return FSeason->Row(static_cast<size_t>(current.row())).Star;
+  if (!FSeason->Stars().empty())
+    return FSeason->Stars().front();
+  return {};
+}
+
+void TSeasonWindow::AddLiterature() {
+  // The list is replaced when the scan ends.
+  if (Scanning())
+    return;
+  const std::string star = ChosenStar();
+  if (star.empty()) {
+    ShowErrorBox(this,
+                 QStringLiteral("Vyberte v seznamu minimum hvězdy, ke které minima z literatury patří."));
+    return;
+  }
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Minima z literatury – ") + ToQ(star), QString(),
+                                   QStringLiteral("Text (*.txt *.dat *.csv);;Všechny soubory (*)"));
+  if (path.isEmpty())
+    return;
+  RunGuarded(this, [this, &path, &star] {
+    const std::string file = LocalPath(path);
+    const int count = FSeason->AddLiterature(ReadFileBytes(file), file, star);
+    FModel->Reset();
+    const QHeaderView *header = FTable->horizontalHeader();
+    FModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    FTable->resizeColumnsToContents();
+    QString status = ToQ(FSeason->StatusText());
+    // The lines left out are named, so that a stray one can be mended.
+    for (const std::string &line : FSeason->Skipped)
+      status += QStringLiteral("\n") + ToQ(line);
+    FStatus->setText(status);
+    if (count == 0 && FSeason->Skipped.empty())
+      ShowErrorBox(this, QStringLiteral("V souboru nejsou žádná minima."));
+  });
+}
+
 void TSeasonWindow::ShowOC() {
   // The list is replaced when the scan ends.
   if (Scanning())
     return;
-  std::string star;
-  const QModelIndex current = FTable->currentIndex();
-  if (current.isValid())
-    star = FSeason->Row(static_cast<size_t>(current.row())).Star;
-  else if (!FSeason->Stars().empty())
-    star = FSeason->Stars().front();
+  const std::string star = ChosenStar();
   if (star.empty()) {
     ShowErrorBox(this, QStringLiteral("Vyberte v seznamu minimum hvězdy, jejíž O−C diagram chcete vidět."));
     return;

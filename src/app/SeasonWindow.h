@@ -50,6 +50,9 @@ private:
   void FinishScan();
   void OpenRow(int row);
   void ShowOC();
+  void AddLiterature();
+  // The star of the selected row, else the first of the list; empty when none.
+  std::string ChosenStar() const;
   void ExportCsv();
   void ExportTable(bool bjd);
   void Help();

@@ -27,7 +27,7 @@ private:
       app.Form->LoadProject(KALVORNA_TEST_DATA "/example_dip_ccd.xml");
       app.Form->UpdateView();
     });
-    app.Form->Modified = false;
+    app.Form->MarkSaved();
     app.Window->RefreshFromCore();
   }
 
@@ -94,7 +94,7 @@ private slots:
     }
     // Nothing has changed yet; the chart shows the moments dashed.
     QCOMPARE(app.Form->Doc.MinimumJD, minimum);
-    QVERIFY(!app.Form->Modified);
+    QVERIFY(!app.Form->Modified());
     const QImage proposed = app.Window->Chart()->Render(QSize(600, 400));
     // The moments may share a column of pixels; the later line then covers
     // the earlier.
@@ -111,7 +111,7 @@ private slots:
     QVERIFY(app.Form->SuggestTrend);
     QVERIFY(app.Form->Suggestion.Revision > revision);
     QVERIFY(panel->isVisible());
-    QVERIFY(!app.Form->Modified);
+    QVERIFY(!app.Form->Modified());
     // Whether the night told the trend apart from the star's light is said
     // under the option, and only then.
     QCOMPARE(trendNote->isVisible(), app.Form->Suggestion.Result.TrendUndetermined);
@@ -124,7 +124,7 @@ private slots:
                       Qt::LeftButton);
     QCOMPARE(app.Form->Doc.MinimumJD, moment);
     QVERIFY(qAbs(moment - 2453444.4731) < 1.0 / 1440);
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
     QCOMPARE(app.Form->BuildProtocol().Report.Method, std::string("kvw"));
     QVERIFY(panel->isHidden());
     QVERIFY(app.Window->findChild<QLineEdit *>(QStringLiteral("MinJDGeo"))->text() != shown);
@@ -148,7 +148,7 @@ private slots:
     QTest::mouseClick(app.Window->findChild<QPushButton *>(QStringLiteral("SuggestionClose")),
                       Qt::LeftButton);
     QVERIFY(panel->isHidden());
-    QVERIFY(!app.Form->Modified);
+    QVERIFY(!app.Form->Modified());
   }
 
   void theClosingPageComparesWithTheEphemeris() {

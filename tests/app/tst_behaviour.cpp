@@ -110,7 +110,7 @@ private slots:
     QVERIFY(!w.isWindowModified());
     QCOMPARE(w.pages()->currentIndex(), 0);
     QCOMPARE(w.findChild<TDateEdit *>(QStringLiteral("Datum"))->date(), QDate::currentDate().addDays(-1));
-    QVERIFY(!app.Form->Modified);
+    QVERIFY(!app.Form->Modified());
     QVERIFY(w.pages()->isTabVisible(static_cast<int>(TPage::CompSheet)));
     QVERIFY(!w.findChild<QWidget *>(QStringLiteral("Katalog"))->isHidden());
     QVERIFY(w.findChild<QWidget *>(QStringLiteral("Kamera"))->isHidden());
@@ -135,7 +135,7 @@ private slots:
     QTRY_COMPARE(app.Form->Grid.Cell(1, 1), std::string("21:52"));
     QCOMPARE(app.Form->Grid.RowCount(), 3);
     QTRY_COMPARE(view->currentIndex(), view->Model()->IndexOf(2, 1));
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
 
     TypeIntoTable(view, QStringLiteral("a2v3b"));
     QTest::keyClick(view->OpenEditor(), Qt::Key_Return);
@@ -166,11 +166,11 @@ private slots:
     QVERIFY(!view->model()->data(view->Model()->IndexOf(1, 1), Qt::ToolTipRole).isValid());
 
     // Delete empties the cell, the computed column included.
-    app.Form->Modified = false;
+    app.Form->MarkSaved();
     view->setCurrentIndex(view->Model()->IndexOf(2, 1));
     QTest::keyClick(view, Qt::Key_Delete);
     QTRY_COMPARE(app.Form->Grid.Cell(2, 1), std::string());
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
     QCOMPARE(view->model()->data(view->Model()->IndexOf(2, 1)).toString(), QString());
   }
 
@@ -236,12 +236,12 @@ private slots:
     auto *observer = app.Window->findChild<QComboBox *>(QStringLiteral("Pozorovatel"));
     observer->lineEdit()->setFocus();
     QTest::keyClicks(observer->lineEdit(), QStringLiteral("N. N."));
-    QVERIFY(app.Form->Modified);
-    app.Form->Modified = false;
+    QVERIFY(app.Form->Modified());
+    app.Form->MarkSaved();
     auto *ra = app.Window->findChild<QLineEdit *>(QStringLiteral("RA"));
     ra->setFocus();
     QTest::keyClicks(ra, QStringLiteral("1"));
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
     auto *star = app.Window->findChild<QLineEdit *>(QStringLiteral("Hvezda"));
     star->setFocus();
     QTest::keyClicks(star, QStringLiteral("RZ Cas"));
@@ -482,7 +482,7 @@ private slots:
 
     const QString shown = app.Window->findChild<QLineEdit *>(QStringLiteral("MinJDGeo"))->text();
     app.Window->ChartToolBar()->findChild<QAction *>(QStringLiteral("ToolButton4"))->trigger();
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
     QVERIFY(app.Window->findChild<QLineEdit *>(QStringLiteral("MinJDGeo"))->text() != shown);
   }
 
@@ -514,7 +514,7 @@ private slots:
     auto *hvezda = app.Window->findChild<QLineEdit *>(QStringLiteral("Hvezda"));
     hvezda->setFocus();
     QTest::keyClicks(hvezda, QStringLiteral("RZ Cas"));
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
     // "Ano" to the question, then the save dialog is cancelled.
     WhenModal([](QWidget *modal) {
       auto *box = qobject_cast<QMessageBox *>(modal);
@@ -528,7 +528,7 @@ private slots:
     QVERIFY(!app.Window->close());
     QVERIFY(app.Window->isVisible());
     QCOMPARE(app.Form->Hvezda.Text(), std::string("RZ Cas"));
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
   }
 
   void aDraggedMinimumIsAChangeThatTheCloseQuestionProtects() {
@@ -536,14 +536,14 @@ private slots:
     NEEDS_CORE(app);
     app.Show();
     OpenPage(app, TPage::ImgSheet);
-    QVERIFY(!app.Form->Modified);
+    QVERIFY(!app.Form->Modified());
     TChartWidget *chart = app.Window->Chart();
     QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(100, 80));
     QTest::mouseMove(chart, QPoint(120, 80));
     // Not on every move: once, when the button is released.
-    QVERIFY(!app.Form->Modified);
+    QVERIFY(!app.Form->Modified());
     QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(120, 80));
-    QVERIFY(app.Form->Modified);
+    QVERIFY(app.Form->Modified());
     QString question;
     WhenModal([&question](QWidget *modal) {
       auto *box = qobject_cast<QMessageBox *>(modal);
@@ -560,7 +560,7 @@ private slots:
     TAppFixture app;
     NEEDS_CORE(app);
     app.Show();
-    app.Form->Modified = true;
+    app.Form->History.ForgetSaved();
     QString question;
     WhenModal([&question](QWidget *modal) {
       auto *box = qobject_cast<QMessageBox *>(modal);

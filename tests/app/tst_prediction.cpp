@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -140,6 +142,81 @@ private slots:
     QVERIFY(f.Form->Doc.Ephemeris);
     QVERIFY(std::abs(f.Form->Doc.Ephemeris->OC * 86400.0) < 1.0);
     QCOMPARE(f.Window->windowTitle(), QStringLiteral("Kalvorna [RZ Cas][*]"));
+  }
+
+  void limitsPerInstrumentTwilightWholeEclipsesAndExport() {
+    TPredictionFixture f({Brno});
+    f.Config.PlanLimits[static_cast<size_t>(TProtocolKind::CCD)] = {13.0, 0.2};
+    TPredictionWindow *w = f.Open();
+    QVERIFY(w);
+    QAbstractItemModelTester tester(w->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TPredictionForm &p = w->Prediction();
+    w->EveningEdit()->setDate(QDate(2005, 3, 19));
+    const int all = w->Model()->rowCount();
+
+    // A visual observer's limit, kept for visual observing.
+    QCOMPARE(w->InstrumentCombo()->currentText(), QStringLiteral("vizuálně"));
+    QCOMPARE(w->MaxMagnitudeEdit()->text(), QString());
+    QTest::keyClicks(w->MaxMagnitudeEdit(), QStringLiteral("9"));
+    QTRY_VERIFY(w->Model()->rowCount() < all);
+    QVERIFY(w->Model()->rowCount() > 0);
+    for (size_t row = 0; row < p.RowCount(); ++row)
+      QVERIFY(*p.StarOf(row).MaxMagnitude <= 9.0);
+    QCOMPARE(f.Config.PlanLimits[0].MaxMagnitude, std::optional(9.0));
+    // The camera's own limits come with it, and go again.
+    w->InstrumentCombo()->setCurrentIndex(w->InstrumentCombo()->findText(QStringLiteral("CCD")));
+    QCOMPARE(w->MaxMagnitudeEdit()->text(), QStringLiteral("13"));
+    QCOMPARE(w->MinDepthEdit()->text(), QStringLiteral("0,2"));
+    for (size_t row = 0; row < p.RowCount(); ++row)
+      QVERIFY(*p.StarOf(row).Depth[p.Row(row).Secondary ? 1 : 0] >= 0.2 - 1e-9);
+    w->InstrumentCombo()->setCurrentIndex(w->InstrumentCombo()->findText(QStringLiteral("vizuálně")));
+    QCOMPARE(w->MaxMagnitudeEdit()->text(), QStringLiteral("9"));
+    QCOMPARE(w->MinDepthEdit()->text(), QString());
+
+    // The columns of brightness sort like the others.
+    const int brightness = static_cast<int>(TPredictionColumn::MaxMagnitude);
+    QCOMPARE(w->Model()->headerData(brightness, Qt::Horizontal).toString(), QStringLiteral("Mag. max."));
+    w->Table()->sortByColumn(brightness, Qt::AscendingOrder);
+    for (size_t row = 1; row < p.RowCount(); ++row)
+      QVERIFY(*p.StarOf(row - 1).MaxMagnitude <= *p.StarOf(row).MaxMagnitude);
+
+    // Whole eclipses in astronomical darkness leave fewer minima.
+    const int bright = w->Model()->rowCount();
+    w->WholeCheck()->setChecked(true);
+    QVERIFY(p.Options.WholeEclipse);
+    QVERIFY(w->Model()->rowCount() <= bright);
+    w->SunCombo()->setCurrentIndex(w->SunCombo()->findText(QStringLiteral("astronomický (−18°)")));
+    QTRY_COMPARE(p.Options.SunAltitude, -18.0);
+    QVERIFY(w->Model()->rowCount() > 0);
+
+    // A field that cannot be read empties the table, and nothing exports.
+    w->MinDepthEdit()->setText(QStringLiteral("hluboké"));
+    QTRY_VERIFY(w->Status()->text().startsWith(QStringLiteral("Hloubka minima „hluboké“ není číslo")));
+    QCOMPARE(w->Model()->rowCount(), 0);
+    QVERIFY(!w->CsvButton()->isEnabled());
+    w->MinDepthEdit()->clear();
+    QTRY_VERIFY(w->Model()->rowCount() > 0);
+    QVERIFY(w->ICalendarButton()->isEnabled());
+
+    // The night into a calendar file.
+    const QString file = QDir(f.Dir.path()).absoluteFilePath(QStringLiteral("noc.ics"));
+    WhenModal([file](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      QVERIFY(dialog);
+      if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+        list->clearSelection();
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(file);
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    w->ICalendarButton()->click();
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray calendar = written.readAll();
+    QVERIFY(calendar.startsWith("BEGIN:VCALENDAR\r\n"));
+    QCOMPARE(calendar.count("BEGIN:VEVENT"), static_cast<qsizetype>(w->Model()->rowCount()));
+    QVERIFY(w->Status()->text().endsWith(QStringLiteral(" Uloženo do souboru %1.").arg(file)));
   }
 
   void withoutASiteTheEditorAddsOneThatTheConfigurationKeeps() {

@@ -13,12 +13,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
@@ -83,6 +86,17 @@ struct TSeasonFixture : TAppFixture {
       return nullptr;
     button->click();
     return Window->SeasonWindow();
+  }
+
+  // The window with the season read.
+  TSeasonWindow *OpenScanned() {
+    TSeasonWindow *w = Open();
+    if (!w)
+      return nullptr;
+    w->Season().Paths = {QFile::encodeName(Data.path()).toStdString()};
+    w->StartScan();
+    w->WaitForScan();
+    return w;
   }
 };
 
@@ -150,12 +164,33 @@ private slots:
     QCOMPARE(QString::fromStdString(app.Form->Hvezda.Text()), QStringLiteral("RZ Cas"));
   }
 
+  void addsLiteratureMinimaToTheList() {
+    TSeasonFixture app;
+    TSeasonWindow *w = app.OpenScanned();
+    const QString list = app.Data.filePath(QStringLiteral("rzcas-ibvs.txt"));
+    WriteFileAtomic(QFile::encodeName(list).toStdString(), "2452000.1234 0.0002 p IBVS 5555\nstray\n");
+    w->Table()->selectRow(0);
+    QTimer::singleShot(0, w, [&list] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      dialog->selectFile(list);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    w->findChild<QPushButton *>(QStringLiteral("SeasonLiterature"))->click();
+    QAbstractItemModel *model = w->Table()->model();
+    QCOMPARE(model->rowCount(), 15);
+    // Sorted by HJD, the published minimum of 2001 comes first.
+    QCOMPARE(model->index(0, static_cast<int>(TSeasonColumn::Source)).data().toString(),
+             QStringLiteral("literatura: rzcas-ibvs.txt"));
+    const QString status = w->findChild<QLabel *>(QStringLiteral("SeasonStatus"))->text();
+    QVERIFY(status.startsWith(QStringLiteral("14 minim z 15 souborů a 1 z literatury")));
+    QVERIFY(status.contains(QStringLiteral("Řádek 2 souboru minim nelze přečíst")));
+  }
+
   void drawsTheOCDiagramAndLeavesPointsOut() {
     TSeasonFixture app;
-    TSeasonWindow *w = app.Open();
-    w->Season().Paths = {QFile::encodeName(app.Data.path()).toStdString()};
-    w->StartScan();
-    w->WaitForScan();
+    TSeasonWindow *w = app.OpenScanned();
     TOCWindow oc(*app.Form, w->Season().Minima(), "RZ Cas", w);
     oc.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oc));
@@ -214,6 +249,65 @@ private slots:
     QVERIFY(oc.OC().Data.Points[5].Excluded);
     QCOMPARE(oc.OC().Data.Fit->N, 13);
     QVERIFY(oc.findChild<QLabel *>(QStringLiteral("OCFit"))->text().contains(QStringLiteral("N = 13")));
+
+    // The robust fit doubts the minimum nine minutes off; the centred one
+    // moves M0 into the data.
+    oc.findChild<QCheckBox *>(QStringLiteral("Robust"))->setChecked(true);
+    QVERIFY(oc.OC().Robust);
+    QVERIFY(oc.findChild<QLabel *>(QStringLiteral("OCFit"))
+                ->text()
+                .contains(QStringLiteral("odlehlá minima s menší vahou")));
+    oc.findChild<QCheckBox *>(QStringLiteral("Centred"))->setChecked(true);
+    QVERIFY(oc.OC().Data.Fit && oc.OC().Data.Fit->ZeroEpoch != 0.0);
+    Shoot(&oc, "oc_robust");
+  }
+
+  void offersAChoiceAmongMinimaOnOneSpot() {
+    TSeasonFixture app;
+    TSeasonWindow *w = app.OpenScanned();
+    // A second timing of one night, from another observer's file.
+    std::vector<TSeasonMinimum> minima = w->Season().Minima();
+    TSeasonMinimum twin = minima[4];
+    twin.Observer = "Petr <Dvořák> & syn";
+    twin.File = "/data/petr.xml";
+    minima.push_back(twin);
+    TOCWindow oc(*app.Form, minima, "RZ Cas", w);
+    oc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oc));
+    const std::vector<TOCPoint> &points = oc.OC().Data.Points;
+    QCOMPARE(points.size(), size_t(15));
+    QImage probe(oc.Chart()->size(), QImage::Format_RGB32);
+    QPainter painter(&probe);
+    TQtChartCanvas canvas(painter, oc.Chart()->width(), oc.Chart()->height());
+    const TOCChartLayout layout = LayoutOCChart(canvas, oc.OC().Data);
+    painter.end();
+    const QPoint at(layout.X(points[4].Epoch), layout.Y(OCMinutes(oc.OC().Data, points[4])));
+
+    // The tooltip names both.
+    QHelpEvent help(QEvent::ToolTip, at, oc.Chart()->mapToGlobal(at));
+    QApplication::sendEvent(oc.Chart(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Petr &lt;Dvořák&gt; &amp; syn")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("zdroj: vlastní pozorování (") +
+                                      QString::fromStdString(minima[4].File) + QLatin1Char(')')));
+
+    // A click offers both; the one chosen, and only it, is left out.
+    QStringList offered;
+    QTimer::singleShot(0, &oc, [&offered] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu)
+        return;
+      for (QAction *action : menu->actions())
+        offered << action->text();
+      Shoot(menu, "oc_choice");
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().last()).center());
+    });
+    QTest::mouseClick(oc.Chart(), Qt::LeftButton, {}, at);
+    QCOMPARE(offered.size(), 2);
+    QVERIFY(offered[1].startsWith(QStringLiteral("Vynechat z výpočtu: RZ Cas")));
+    QVERIFY(offered[1].contains(QStringLiteral("Petr <Dvořák> && syn · petr.xml")));
+    QVERIFY(!points[4].Excluded);
+    QVERIFY(points[14].Excluded);
   }
 };
 

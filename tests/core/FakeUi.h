@@ -218,7 +218,7 @@ struct TFormFixture {
   void NewProtocol(TProtocolKind kind) {
     TUpdatingGuard updating(Form);
     Form.NewFormular(kind);
-    Form.Modified = false;
+    Form.MarkSaved();
     Form.ResetHistory();
   }
 

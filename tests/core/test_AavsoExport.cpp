@@ -38,7 +38,7 @@ TEST(AavsoExport, OneLinePerReadableRowAfterTheSixHeaders) {
   f.SetColumn(1, {"2453444,41234", "53444.42", "", "2453444,43", "abc", "53444,45", "53444,46", "53444,47"});
   f.SetColumn(2, {"0,512", "<0,6", "0,7", "0,8:", "0,9", "", "-0,0004", ">0,7"});
   f.SetColumn(4, {"mraky, pak vítr", "", "bez času", "  ", "", "", "Ø", ""});
-  f.Form.Modified = false;
+  f.Form.MarkSaved();
   TTempDir dir;
   const std::string file = ExportThroughTheDialog(f, dir);
   // Full JDs, a point for the decimals; a fainter-than limit keeps its "<",
@@ -49,7 +49,7 @@ TEST(AavsoExport, OneLinePerReadableRowAfterTheSixHeaders) {
                             "RZ Cas,2453444.42000,<0.600,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
                             "RZ Cas,2453444.43000,0.800,na,V,NO,DIF,na,na,na,na,na,na,na,na\r\n"
                             "RZ Cas,2453444.46000,0.000,na,V,NO,DIF,na,na,na,na,na,na,na,?\r\n");
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
 }
 
 TEST(AavsoExport, AnEmptyTableGivesTheHeadersAlone) {

@@ -251,7 +251,7 @@ TEST(Chart, DraggingMovesAQuarterMinutePerPixel) {
   // protocol counts as saved with them.
   f.Form.RA.SetText("024854.5");
   f.Form.DEC.SetText("+694017");
-  f.Form.Modified = false;
+  f.Form.MarkSaved();
   const double start = f.Form.Doc.MinimumJD;
 
   // Without a pressed left button nothing moves.
@@ -282,7 +282,7 @@ TEST(Chart, DraggingMovesAQuarterMinutePerPixel) {
   EXPECT_EQ(f.Ui.DragCursor, (std::vector<bool>{true, false}));
   f.Form.GraphMouseMove(300, 0);
   EXPECT_EQ(f.Form.Doc.MinimumJD, start);
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
 }
 
 TEST(Chart, EachMarkHasItsSymbolInBlackAndRed) {
@@ -369,18 +369,19 @@ TEST(Chart, VisualLimitsAreDrawnAsSuchAndCCDLimitsLeftOut) {
   EXPECT_EQ(Drawn(Paint(with)), Drawn(Paint(without)));
 }
 
-TEST(Chart, ReducedMinimumOfACCDProtocolIsMovedOntoTheNight) {
-  TFormFixture f(TProtocolKind::CCD);
-  f.Form.Doc.MinimumJD = 53444.4167;
-  Paint(f);
-  EXPECT_NEAR(f.Form.Doc.MinimumJD, 2453444.4167, 1e-9);
-  EXPECT_FALSE(f.Form.Modified);
-
-  // A visual chart leaves the moment alone.
-  TFormFixture v(TProtocolKind::Visual);
-  v.Form.Doc.MinimumJD = 53444.4167;
-  Paint(v);
-  EXPECT_EQ(v.Form.Doc.MinimumJD, 53444.4167);
+TEST(Chart, AReducedMinimumIsMovedOntoTheNightWhenSetAndPaintingOnlyReads) {
+  for (const TProtocolKind kind : {TProtocolKind::CCD, TProtocolKind::Visual}) {
+    TFormFixture f(kind);
+    f.Form.SetMinimum(53444.4167, TMinimumOrigin::Observer);
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, 2453444.4167, 1e-9);
+    EXPECT_TRUE(f.Form.Modified());
+    f.Form.MarkSaved();
+    // Whatever the document holds, a paint neither changes nor marks it.
+    f.Form.Doc.MinimumJD = 53444.4167;
+    Paint(f);
+    EXPECT_EQ(f.Form.Doc.MinimumJD, 53444.4167);
+    EXPECT_FALSE(f.Form.Modified());
+  }
 }
 
 TEST(Chart, FarAwayRowsDrawAtOnceWithFewTicks) {

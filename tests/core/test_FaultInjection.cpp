@@ -60,7 +60,7 @@ struct TFaultFixture : TFormFixture {
       SetColumn(2, {"a2v3b", "b1v2c"});
     }
     Formular().RecalculateAll();
-    Form.Modified = true;
+    Form.History.ForgetSaved();
   }
 
   std::string PathOf(const std::string &name) const { return Dir.PathOf(name); }
@@ -167,7 +167,7 @@ void ExpectUnharmed(TFaultFixture &f, const TTarget &t, const TTexts &entries, c
   EXPECT_FALSE(f.Form.Updating) << t.Name << " (" << mode << ")";
   EXPECT_EQ(f.Ui.BusyDepth, 0) << t.Name << " (" << mode << ")";
   if (t.File == std::string("night.xml")) {
-    EXPECT_TRUE(f.Form.Modified) << t.Name << " (" << mode << "): a failed save cleared Modified";
+    EXPECT_TRUE(f.Form.Modified()) << t.Name << " (" << mode << "): a failed save cleared Modified";
   }
 }
 
@@ -446,7 +446,7 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
        },
        [](TFaultFixture &f) {
          EXPECT_NE(ReadBytes(f.PathOf("night.xml")).find("RZ Cas"), std::string::npos);
-         EXPECT_FALSE(f.Form.Modified);
+         EXPECT_FALSE(f.Form.Modified());
        }},
       {"Save As",
        [](TFaultFixture &f) {
@@ -455,11 +455,11 @@ TEST(FaultInjection, AConfigurationThatCannotBeWrittenNeverStopsAProjectCommand)
        },
        [](TFaultFixture &f) {
          EXPECT_EQ(f.Form.FileName, f.PathOf("night.xml"));
-         EXPECT_FALSE(f.Form.Modified);
+         EXPECT_FALSE(f.Form.Modified());
        }},
       {"Open",
        [](TFaultFixture &f) {
-         f.Form.Modified = false;
+         f.Form.MarkSaved();
          f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{FixturePath("example_visual.xml")});
          f.Form.OpenBtnClick();
        },

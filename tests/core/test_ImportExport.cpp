@@ -123,7 +123,7 @@ TEST(ImportExport, ImportReadsTheTablesPhotometryProgramsWrite) {
     EXPECT_EQ(f.Column(1), c.Times) << c.Name;
     EXPECT_EQ(f.Column(2), c.Values) << c.Name;
     EXPECT_EQ(f.Form.Grid.Cell(0, f.Form.Grid.RowCount() - 1), std::to_string(f.Form.Grid.RowCount() - 1));
-    EXPECT_TRUE(f.Form.Modified) << c.Name;
+    EXPECT_TRUE(f.Form.Modified()) << c.Name;
     ASSERT_EQ(f.Ui.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(f.Ui.Messages[0].Text, c.Message) << c.Name;
     EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Information);
@@ -170,7 +170,7 @@ TEST(ImportExport, AnImportThatReadsNothingIsAnErrorAndChangesNothing) {
     EXPECT_EQ(f.Column(1), TTexts{"53444,1"}) << c.File;
     EXPECT_EQ(f.Column(2), TTexts{"0,5"}) << c.File;
     EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2010, 6, 1));
-    EXPECT_FALSE(f.Form.Modified) << c.File;
+    EXPECT_FALSE(f.Form.Modified()) << c.File;
     EXPECT_EQ(f.Ui.BusyDepth, 0);
   }
 }
@@ -190,7 +190,7 @@ TEST(ImportExport, ANightTheEveningDateCannotHoldIsRefused) {
   }
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
   EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2010, 6, 1));
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
 }
 
 TEST(ImportExport, TheFirstAcceptedLineSetsTheNightAndTheMinimum) {
@@ -240,7 +240,7 @@ TEST(ImportExport, AnAavsoReportGivesTheRowsOfTheChosenStarAndFilter) {
                                            "TV CAS, filtr V (1 měření)"}));
   // Cancelled: nothing changes and nothing is said.
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   EXPECT_TRUE(f.Ui.Messages.empty());
 
   f.Ui.ChoiceAnswers.push_back(0);
@@ -336,7 +336,7 @@ TEST(ImportExport, AnImportOfSeveralNightsAsksWhichOne) {
   }
   // Cancelled: nothing changes and nothing is said.
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   EXPECT_TRUE(f.Ui.Messages.empty());
 
   f.Ui.NightAnswers.push_back(1);
@@ -450,14 +450,14 @@ TEST(ImportExport, ACancelledOrFailedImportKeepsTheTable) {
   f.SetColumn(2, {"0,5"});
   f.Form.ToolButton8Click(); // cancelled
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   EXPECT_EQ(f.Config.ImportDir, "/imports");
 
   f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("missing.txt"), 1});
   EXPECT_THROW(f.Form.ToolButton8Click(), EInOutError);
   EXPECT_EQ(f.Column(1), TTexts{"53444,1"});
   EXPECT_EQ(f.Column(2), TTexts{"0,5"});
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 }
 
@@ -491,7 +491,7 @@ TEST(ImportExport, TheExportCommandProposesTheStarsNameAndAsksBeforeOverwriting)
   for (const auto &c : cases) {
     TImportFixture f;
     f.Form.Hvezda.SetText(c.Star);
-    f.Form.Modified = false;
+    f.Form.MarkSaved();
     f.SetColumn(1, {"2453444,41234"});
     f.SetColumn(2, {"0,512"});
     const std::string path = f.Dir.Put("out.txt", "old content that is longer");
@@ -515,7 +515,7 @@ TEST(ImportExport, TheExportCommandProposesTheStarsNameAndAsksBeforeOverwriting)
     EXPECT_EQ(f.Config.ExportDir, f.Dir.Path());
     EXPECT_EQ(f.Config.ExportLayout, 3);
     EXPECT_FALSE(FileExists(f.Config.FilePath));
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
 
     // The next export offers the layout chosen last; No keeps the file.
     f.Dir.Put("out.txt", "keep");

@@ -97,7 +97,7 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   TFormFixture g(TProtocolKind::Visual);
   g.Config.FilePath = f.Config.FilePath;
   g.Form.Pozorovatel.SetText("leftover");
-  g.Form.Modified = false;
+  g.Form.MarkSaved();
   g.Form.LoadConfig();
   EXPECT_EQ(g.Form.Pozorovatel.Items(), m.Pozorovatel.Items());
   EXPECT_EQ(g.Form.Pozorovatel.Text(), "Jiří & \"syn\" <x>");
@@ -117,7 +117,7 @@ TEST(Konfig, WhatIsSavedComesBackOnTheNextStart) {
   EXPECT_EQ(g.Form.Bydliste.Text(), "");
   EXPECT_EQ(g.Config.ProtocolType, "CCD");
   EXPECT_EQ(g.Config.ProjectDir, "/p \"q\"/Фото");
-  EXPECT_FALSE(g.Form.Modified);
+  EXPECT_FALSE(g.Form.Modified());
   EXPECT_FALSE(g.Form.Updating);
   EXPECT_EQ(g.Ui.BusyDepth, 0);
 }

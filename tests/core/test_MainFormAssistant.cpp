@@ -66,7 +66,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
     }
     EXPECT_EQ(f.Form.Doc.MinimumJD, before);
     EXPECT_EQ(f.Form.MinJDGeo.Text(), shown);
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
     EXPECT_EQ(f.Ui.Repaints, 1);
     EXPECT_EQ(f.Ui.BusyDepth, 0);
 
@@ -78,7 +78,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
     EXPECT_EQ(f.Form.Doc.MinimumJD, moment);
     EXPECT_EQ(f.Form.MinJDGeo.Text(), FormatFloat(StoredMinimumJD(moment), 5));
     EXPECT_EQ(f.Form.MinDT.Text(), FormatDateTime("d. m. yyyy hh:nn ", JDToDateTime(moment)));
-    EXPECT_TRUE(f.Form.Modified);
+    EXPECT_TRUE(f.Form.Modified());
     EXPECT_EQ(f.Form.Pocet.Text(), "41");
     EXPECT_GE(f.Ui.Repaints, 2);
     EXPECT_FALSE(f.Form.Suggestion.Shown);
@@ -179,7 +179,7 @@ TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
     f.Form.AcceptSuggestion(TMinimumMethod::Mirror);
     f.Form.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
     EXPECT_EQ(f.Form.Doc.MinimumJD, 2453444.5) << c.Name;
-    EXPECT_FALSE(f.Form.Modified) << c.Name;
+    EXPECT_FALSE(f.Form.Modified()) << c.Name;
     EXPECT_TRUE(f.Form.Suggestion.Shown) << c.Name;
   }
   // Accepting without a proposal does nothing either.
@@ -187,7 +187,7 @@ TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
   FillDip(f);
   f.Form.AcceptSuggestion(TMinimumMethod::Mirror);
   EXPECT_EQ(f.Form.Doc.MinimumJD, 2453444.5);
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
 }
 
 TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {

@@ -66,7 +66,7 @@ TEST_F(MainFormCatalog, LoadCopiesTheSelectedStarWithDecimalCommas) {
   SetFields({"XY Cas", "000000.0", "+000000", "52000,0", "1,5"});
   const std::string phaseBefore = Form.Grid.Cell(3, 1);
   const std::string helBefore = Form.MinHelKor.Text();
-  Form.Modified = false;
+  Form.MarkSaved();
 
   Ui().OnCatalogDialog = [](TLoadKatDlg &dialog) {
     // It opens on the star of the window.
@@ -84,7 +84,7 @@ TEST_F(MainFormCatalog, LoadCopiesTheSelectedStarWithDecimalCommas) {
   EXPECT_FALSE(Form.Grid.Cell(3, 1).empty());
   EXPECT_NE(Form.MinHelKor.Text(), helBefore);
   EXPECT_EQ(Ui().BusyDepth, 0);
-  EXPECT_TRUE(Form.Modified);
+  EXPECT_TRUE(Form.Modified());
 }
 
 TEST_F(MainFormCatalog, LoadWithoutASelectedStarGivesTheDefaults) {
@@ -99,17 +99,17 @@ TEST_F(MainFormCatalog, LoadWithoutASelectedStarGivesTheDefaults) {
 
 TEST_F(MainFormCatalog, LoadMarksModifiedEvenWithTheSameValues) {
   SetFields({"RZ Cas", "012346,0", "+654322", "52001,5", "1,75"});
-  Form.Modified = false;
+  Form.MarkSaved();
   Ui().OnCatalogDialog = [](TLoadKatDlg &) { return true; };
   Form.LoadKatClick();
   EXPECT_EQ(Fields(), (std::vector<std::string>{"RZ Cas", "012346,0", "+654322", "52001,5", "1,75"}));
-  EXPECT_TRUE(Form.Modified);
+  EXPECT_TRUE(Form.Modified());
 }
 
 TEST_F(MainFormCatalog, CancelChangesNothing) {
   Fixture.SetColumn(1, {"2453444,5"});
   SetFields({"XY Cas", "1", "2", "3", "4"});
-  Form.Modified = false;
+  Form.MarkSaved();
   const std::string phase = Form.Grid.Cell(3, 1);
   const auto steps = Form.History.Steps();
   Ui().OnCatalogDialog = [](TLoadKatDlg &dialog) {
@@ -122,7 +122,7 @@ TEST_F(MainFormCatalog, CancelChangesNothing) {
   EXPECT_EQ(Fields(), (std::vector<std::string>{"XY Cas", "1", "2", "3", "4"}));
   EXPECT_EQ(Form.History.Steps(), steps);
   EXPECT_EQ(Form.Grid.Cell(3, 1), phase);
-  EXPECT_FALSE(Form.Modified);
+  EXPECT_FALSE(Form.Modified());
 }
 
 TEST_F(MainFormCatalog, SaveAndDeleteNeedAStarName) {
@@ -143,14 +143,14 @@ TEST_F(MainFormCatalog, SaveAndDeleteNeedAStarName) {
 
 TEST_F(MainFormCatalog, SaveWritesTheFieldsWithDecimalPoints) {
   SetFields({"QQ Cas", "012345,6", "+654321", "52000,25", "1,5"});
-  Form.Modified = false;
+  Form.MarkSaved();
   Form.SaveKatClick();
   ExpectOneMessage(SavedText, TMsgDlgType::Information);
   EXPECT_EQ(
       SplitLines(UserFileText()),
       (std::vector<std::string>{std::string(TKatalog::Heading),
                                 TKatalog::FormatRecord("QQ Cas", "012345.6", "+654321", "52000.25", "1.5")}));
-  EXPECT_FALSE(Form.Modified);
+  EXPECT_FALSE(Form.Modified());
   EXPECT_EQ(Ui().BusyDepth, 0);
 
   // The saved star is offered by the dialog from now on.
@@ -215,7 +215,7 @@ TEST_F(MainFormCatalog, DeleteAsksAndReports) {
                                  TKatalog::FormatRecord("QQ Cas", "012345.6", "+654321", "1", "1") + "\r\n");
   const std::string before = UserFileText();
   SetFields({"qq cas", "1", "2", "3", "4"});
-  Form.Modified = false;
+  Form.MarkSaved();
   const std::string question = "Opravdu chcete vymazat z katalogu záznam o hvězdě \"qq cas\" ?\r\n"
                                "(Můžete vymazat pouze záznamy z uživatelského katalogu.)";
 
@@ -237,7 +237,7 @@ TEST_F(MainFormCatalog, DeleteAsksAndReports) {
   EXPECT_EQ(Ui().Messages[1].Type, TMsgDlgType::Information);
   EXPECT_EQ(SplitLines(UserFileText()), std::vector<std::string>{std::string(TKatalog::Heading)});
   EXPECT_EQ(Fields(), (std::vector<std::string>{"qq cas", "1", "2", "3", "4"}));
-  EXPECT_FALSE(Form.Modified);
+  EXPECT_FALSE(Form.Modified());
 
   // A star only another catalogue file holds cannot be deleted, and stays.
   Ui().Messages.clear();

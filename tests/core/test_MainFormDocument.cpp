@@ -44,7 +44,7 @@ struct TDocFixture {
   // An edit of the user: marks the protocol modified.
   void Edit(const std::string &star = "RZ Cas") {
     Form->Hvezda.SetText(star);
-    ASSERT_TRUE(Form->Modified);
+    ASSERT_TRUE(Form->Modified());
   }
 
   TDecimalSeparatorScope Separator;
@@ -69,7 +69,7 @@ TEST(MainFormDocument, AFirstStartGivesAnEmptyVisualProtocol) {
   EXPECT_EQ(m.ActivePage, TPage::FileSheet);
   EXPECT_EQ(m.Datum.Date(), EncodeDate(2005, 3, 14)); // the fake's today is 15 March 2005
   EXPECT_EQ(m.FileName, "");
-  EXPECT_FALSE(m.Modified);
+  EXPECT_FALSE(m.Modified());
   EXPECT_FALSE(m.Updating);
   EXPECT_EQ(m.Caption, "Kalvorna []");
   EXPECT_EQ(m.Pocet.Text(), "0");
@@ -95,7 +95,7 @@ TEST(MainFormDocument, TheConfigurationChoosesTheFirstProtocolAndFillsTheHistori
   EXPECT_EQ(f.Kind(), TProtocolKind::CCD);
   EXPECT_EQ(f.F().Pozorovatel.Text(), "N. N.");
   EXPECT_EQ(f.F().MAPKA.Text(), "");
-  EXPECT_FALSE(f.F().Modified);
+  EXPECT_FALSE(f.F().Modified());
   EXPECT_TRUE(f.F().LabelKamera.Visible);
   EXPECT_EQ(f.F().Grid.Cell(1, 0), "JDgeo");
 }
@@ -146,7 +146,7 @@ TEST(MainFormDocument, StartUpReportsUnreadableFilesAndStillOpens) {
     EXPECT_EQ(f.F().Caption, "Kalvorna [" + c.Hvezda + "]") << c.Name;
     // A project named on the command line has no file name of its own.
     EXPECT_EQ(f.F().FileName, "") << c.Name;
-    EXPECT_FALSE(f.F().Modified) << c.Name;
+    EXPECT_FALSE(f.F().Modified()) << c.Name;
     EXPECT_FALSE(f.F().Updating) << c.Name;
     EXPECT_EQ(f.Ui.BusyDepth, 0) << c.Name;
   }
@@ -173,7 +173,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   EXPECT_EQ(f.Ui.Messages[0].Buttons, TMsgDlgButtons::YesNoCancel);
   EXPECT_TRUE(f.Ui.OfferedKinds.empty());
   EXPECT_EQ(f.F().Hvezda.Text(), "RZ Cas");
-  EXPECT_TRUE(f.F().Modified);
+  EXPECT_TRUE(f.F().Modified());
 
   // No: the changes are dropped; the type dialog offers CCD.
   f.Ui.MessageAnswers.push_back(TModalResult::No);
@@ -186,7 +186,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   EXPECT_EQ(f.F().Caption, "Kalvorna []");
   EXPECT_EQ(f.F().ActivePage, TPage::HeadSheet);
   EXPECT_EQ(f.Ui.Focus, std::vector<TFocusTarget>{TFocusTarget::Hvezda});
-  EXPECT_FALSE(f.F().Modified);
+  EXPECT_FALSE(f.F().Modified());
   EXPECT_FALSE(f.F().Updating);
   EXPECT_TRUE(f.F().LabelZvetseni.Visible);
   EXPECT_FALSE(f.F().LabelKamera.Visible);
@@ -216,7 +216,7 @@ TEST(MainFormDocument, OpenLoadsTheChosenFileAndKeepsTheConfiguredKind) {
   EXPECT_EQ(request.InitialDir, f.Dir.PathOf("home"));
   EXPECT_EQ(f.Kind(), TProtocolKind::CCD);
   EXPECT_EQ(f.F().FileName, path);
-  EXPECT_FALSE(f.F().Modified);
+  EXPECT_FALSE(f.F().Modified());
   EXPECT_EQ(f.F().Caption, "Kalvorna [RZ Cas]");
   EXPECT_EQ(f.F().Datum.Date(), EncodeDate(2005, 3, 14));
   EXPECT_EQ(f.F().MinJDhel.Text(), "2453444,47728");
@@ -263,7 +263,7 @@ TEST(MainFormDocument, ADroppedTableIsImportedAndADroppedProjectOpened) {
   f.F().DropFile(table, true);
   EXPECT_EQ(f.F().Grid.Cell(1, 1), "53444,40");
   EXPECT_EQ(f.F().Grid.Cell(1, 2), "53444,41");
-  EXPECT_TRUE(f.F().Modified);
+  EXPECT_TRUE(f.F().Modified());
   EXPECT_TRUE(f.F().CanUndo());
   // Elsewhere than on the table, a file is a project: this one is not.
   f.Ui.MessageAnswers.push_back(TModalResult::No);
@@ -299,7 +299,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     ASSERT_EQ(f.F().FileName, old);
     // The observer has edited it since.
     f.F().Grid.SetCell(4, 1, "poznámka");
-    f.F().Modified = true;
+    f.F().History.ForgetSaved();
     const std::string before = WriteProtocol(f.F().BuildProtocol());
     const std::string path = c.File.empty() ? f.Dir.PathOf("none.xml") : f.Put("bad.xml", c.File);
     f.Ui.OpenAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
@@ -313,7 +313,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     }
     EXPECT_EQ(WriteProtocol(f.F().BuildProtocol()), before) << c.Name;
     EXPECT_EQ(f.F().FileName, old) << c.Name;
-    EXPECT_TRUE(f.F().Modified) << c.Name;
+    EXPECT_TRUE(f.F().Modified()) << c.Name;
     EXPECT_FALSE(f.F().Updating) << c.Name;
     EXPECT_EQ(f.Ui.BusyDepth, 0) << c.Name;
     ASSERT_TRUE(f.F().Formular) << c.Name;
@@ -327,7 +327,7 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{f.Dir.PathOf("new.xml"), 1});
     f.F().SaveBtnClick();
     EXPECT_TRUE(FileExists(f.Dir.PathOf("new.xml"))) << c.Name;
-    EXPECT_FALSE(f.F().Modified) << c.Name;
+    EXPECT_FALSE(f.F().Modified()) << c.Name;
   }
 }
 
@@ -346,7 +346,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   EXPECT_EQ(f.Ui.SaveRequests[0].FileName, "1143cyg050314");
   EXPECT_EQ(f.Ui.SaveRequests[0].InitialDir, f.Dir.PathOf("home"));
   EXPECT_EQ(f.F().FileName, path);
-  EXPECT_FALSE(f.F().Modified);
+  EXPECT_FALSE(f.F().Modified());
   const std::string saved = ReadBytes(path);
   EXPECT_NE(saved.find("<hvezda>V1143 Cyg</hvezda>"), std::string::npos);
   EXPECT_TRUE(f.Ui.Messages.empty());
@@ -369,7 +369,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   EXPECT_EQ(f.Ui.Messages[0].Buttons, TMsgDlgButtons::YesNo);
   EXPECT_EQ(ReadBytes(other), "other");
   EXPECT_EQ(f.F().FileName, path);
-  EXPECT_TRUE(f.F().Modified);
+  EXPECT_TRUE(f.F().Modified());
 
   // Yes replaces it.
   f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{other, 1});
@@ -377,7 +377,7 @@ TEST(MainFormDocument, SaveWithoutAFileNameAsksForOneAndSaveAsAsksBeforeOverwrit
   f.F().SaveAsBtnClick();
   EXPECT_NE(ReadBytes(other).find("<hvezda>TV Cas</hvezda>"), std::string::npos);
   EXPECT_EQ(f.F().FileName, other);
-  EXPECT_FALSE(f.F().Modified);
+  EXPECT_FALSE(f.F().Modified());
 }
 
 TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
@@ -429,7 +429,7 @@ TEST(MainFormDocument, AReadOnlyProjectIsKeptAndSaveOffersAnotherName) {
     EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
     EXPECT_EQ(FileExists(other), c.SavedElsewhere);
     EXPECT_EQ(f.F().FileName, c.SavedElsewhere ? other : path);
-    EXPECT_EQ(f.F().Modified, !c.SavedElsewhere);
+    EXPECT_EQ(f.F().Modified(), !c.SavedElsewhere);
     EXPECT_EQ(closes, c.Close && c.SavedElsewhere);
     if (c.SavedElsewhere) {
       EXPECT_NE(ReadBytes(other).find("<hvezda>X Cas</hvezda>"), std::string::npos);
@@ -449,7 +449,7 @@ TEST(MainFormDocument, AFailedSaveLeavesTheOldFileAndModified) {
     EXPECT_THROW(f.F().SaveBtnClick(), EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), Fixture("example_visual.xml"));
-  EXPECT_TRUE(f.F().Modified);
+  EXPECT_TRUE(f.F().Modified());
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 }
 
@@ -493,7 +493,7 @@ TEST(MainFormDocument, TheSaveQuestionGoesOnUnlessCancelled) {
       f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{path, 1});
     EXPECT_EQ(f.F().QuerySave(), c.Result) << c.Name;
     EXPECT_EQ(FileExists(path) && ReadBytes(path) != "old", c.Saved) << c.Name;
-    EXPECT_EQ(f.F().Modified, !c.Saved) << c.Name;
+    EXPECT_EQ(f.F().Modified(), !c.Saved) << c.Name;
     EXPECT_EQ(f.F().FileName, c.Saved || c.FileName ? path : "") << c.Name;
     if (c.Exists) {
       ASSERT_EQ(f.Ui.Messages.size(), 2u) << c.Name;
@@ -533,26 +533,26 @@ TEST(MainFormDocument, ChangeHandlersMarkTheProtocolModified) {
   m.Grid.SetCell(2, 2, "a1v1b");
   // A catalogue field is part of the document as much as the observer.
   m.RA.SetText("123456.7");
-  EXPECT_TRUE(m.Modified);
+  EXPECT_TRUE(m.Modified());
   EXPECT_EQ(m.Pocet.Text(), "2");
-  m.Modified = false;
+  m.MarkSaved();
   m.Pozorovatel.SetText("N. N.");
-  EXPECT_TRUE(m.Modified);
+  EXPECT_TRUE(m.Modified());
   EXPECT_EQ(m.Pocet.Text(), "2");
-  m.Modified = false;
+  m.MarkSaved();
   m.Sestupnych.SetText("1");
-  EXPECT_TRUE(m.Modified);
+  EXPECT_TRUE(m.Modified());
   // The caption follows the star at once, also while the program fills it.
   m.Hvezda.SetText("RZ Cas");
   EXPECT_EQ(m.Caption, "Kalvorna [RZ Cas]");
-  m.Modified = false;
+  m.MarkSaved();
   {
     TUpdatingGuard updating(m);
     m.Hvezda.SetText("TV Cas");
     m.Podminky.SetText("jasno");
   }
   EXPECT_EQ(m.Caption, "Kalvorna [TV Cas]");
-  EXPECT_FALSE(m.Modified);
+  EXPECT_FALSE(m.Modified());
 }
 
 TEST(MainFormDocument, PagesMoveTheFocusAndTheClosingPageRecalculates) {
@@ -623,7 +623,7 @@ TEST(MainFormDocument, ClosingAsksAboutChangesAndKeepsTheWindowWhenTheSaveFails)
   }
   ASSERT_EQ(f.Ui.Messages.size(), 3u);
   EXPECT_EQ(f.Ui.Messages[2].Type, TMsgDlgType::Error);
-  EXPECT_TRUE(f.F().Modified);
+  EXPECT_TRUE(f.F().Modified());
   EXPECT_FALSE(FileExists(f.F().FileName));
 
   // An unwritable configuration is shown as the window closes.

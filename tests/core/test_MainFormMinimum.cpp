@@ -28,8 +28,10 @@ TEST(MainFormMinimum, EnteredMomentsAreJulianDatesFractionsOrTimesOfDay) {
       {"1", 2453444.541667},
       {" 22:52 ", 2453444.452778},
       {"240000", 2640000.0},
-      {"240001", 240001.0},
-      {"300000", 300000.0},
+      // Read as a Julian date centuries before any observation: the same
+      // time of day on the protocol's night.
+      {"240001", 2453444.0},
+      {"300000.25", 2453444.25},
   };
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::Visual);
@@ -38,7 +40,7 @@ TEST(MainFormMinimum, EnteredMomentsAreJulianDatesFractionsOrTimesOfDay) {
     f.Ui.QueryAnswers.push_back({true, c.Answer});
     f.Form.ToolButton10Click();
     EXPECT_NEAR(f.Form.Doc.MinimumJD, c.Expected, 1e-6) << c.Answer;
-    EXPECT_TRUE(f.Form.Modified) << c.Answer;
+    EXPECT_TRUE(f.Form.Modified()) << c.Answer;
     EXPECT_EQ(f.Ui.Repaints, 1) << c.Answer;
     EXPECT_EQ(f.Form.Pocet.Text(), "2") << c.Answer;
   }
@@ -67,14 +69,14 @@ TEST(MainFormMinimum, AnUnreadableOrCancelledEntryChangesNothing) {
     f.Ui.QueryAnswers.push_back({true, answer});
     EXPECT_THROW(f.Form.ToolButton10Click(), EConvertError) << answer;
     EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.5) << answer;
-    EXPECT_FALSE(f.Form.Modified) << answer;
+    EXPECT_FALSE(f.Form.Modified()) << answer;
     EXPECT_EQ(f.Ui.Repaints, 0) << answer;
   }
   TFormFixture f(TProtocolKind::Visual);
   f.Ui.QueryAnswers.push_back({false, "22:52"});
   f.Form.ToolButton10Click();
   EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.5);
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   EXPECT_EQ(f.Ui.Repaints, 0);
 }
 
@@ -100,7 +102,7 @@ TEST(MainFormMinimum, MinuteButtonsSnapAndWrapInsideTheJulianDay) {
     f.Form.Doc.MinimumJD = c.From;
     f.Form.ToolButton4Click(c.Step);
     EXPECT_NEAR(f.Form.Doc.MinimumJD, c.Expected, 1e-6) << c.From << " " << c.Step;
-    EXPECT_TRUE(f.Form.Modified);
+    EXPECT_TRUE(f.Form.Modified());
     EXPECT_EQ(f.Ui.Repaints, 1);
     EXPECT_EQ(f.Form.Pocet.Text(), "0");
     EXPECT_FALSE(f.Form.MinJDhel.Text().empty());
@@ -117,7 +119,7 @@ TEST(MainFormMinimum, ChangingTheEveningKeepsTheTimeOfNight) {
   EXPECT_NEAR(f.Form.Doc.MinimumJD, 2453450.4567, 1e-9);
   EXPECT_EQ(f.Form.MinDT.Text(), "20. 3. 2005 22:57 ");
   // The moment moved, and it is saved with the protocol.
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Ui.Repaints, 0);
 }
 
@@ -247,10 +249,10 @@ TEST(MainFormMinimum, UnreadableCoordinatesAreMarkedAndGiveNoHeliocentricValues)
   EXPECT_NE(file.find("<minimum JD="), std::string::npos);
 
   // Corrected, everything follows at once and the protocol is modified.
-  f.Form.Modified = false;
+  f.Form.MarkSaved();
   f.Form.DEC.SetText("+69:38:03");
   EXPECT_EQ(f.Form.DEC.Problem, "");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_NE(f.Form.MinHelKor.Text(), "");
   EXPECT_EQ(f.Form.MinHelKor.Problem, "");
   EXPECT_EQ(f.Form.MinHelKor.Placeholder, "");

@@ -49,7 +49,7 @@ TEST(MainFormTable, InsertPutsAnEmptyRowAtTheCursor) {
   EXPECT_EQ(f.Column(4), (TTexts{"a", "", "b", "c"}));
   EXPECT_EQ(f.Form.Grid.Row(), 2);
   EXPECT_EQ(f.Form.Grid.Col(), 4);
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 
   // Also after the last row: the cursor's row moves down, the cursor not.
   f.Form.Grid.SetCurrent(1, 4);
@@ -67,7 +67,7 @@ TEST(MainFormTable, RemoveShiftsRowsUpAndNeverRemovesTheOnlyRow) {
   EXPECT_EQ(f.Column(1), (TTexts{"1", "3"}));
   EXPECT_EQ(f.Column(3), (TTexts{"x", "z"}));
   EXPECT_EQ(f.Form.Grid.Row(), 2);
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 
   // At the last row the cursor ends on the new last row.
   f.Form.ToolButton6Click();
@@ -96,7 +96,7 @@ TEST(MainFormTable, ClearAsksAndClearsOnlyOnYes) {
     const bool yes = answer == TModalResult::Yes;
     EXPECT_EQ(f.Form.Grid.RowCount(), yes ? 2 : 3);
     EXPECT_EQ(f.Form.Comps.Cell(2, 3), yes ? "" : "note");
-    EXPECT_EQ(f.Form.Modified, yes);
+    EXPECT_EQ(f.Form.Modified(), yes);
   }
 }
 
@@ -118,7 +118,7 @@ TEST(MainFormTable, SortPutsUnreadableTimesLastAndKeepsTheNumbers) {
   std::sort(bottom.begin(), bottom.end());
   EXPECT_EQ(bottom, (TTexts{"abc|bad", "|none"}));
   EXPECT_FALSE(f.Form.Grid.Editing); // the cursor rests in the phase column
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 }
 
 TEST(MainFormTable, RecalculateButtonRecalculatesAndMarksModified) {
@@ -127,9 +127,9 @@ TEST(MainFormTable, RecalculateButtonRecalculatesAndMarksModified) {
   f.SetColumn(2, {"a2v3b"});
   f.Form.GridEnter();
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "21:52");
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   f.Form.ToolButton13Click();
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 }
 
 TEST(MainFormTable, CellSelectionIsIgnoredWhileTheProgramFillsTheForm) {
@@ -151,7 +151,7 @@ TEST(MainFormTable, EnterWalksTimeEstimateNextTimeAndAClickDoesNotMove) {
   EXPECT_EQ(f.Form.Grid.RowCount(), 3);
   EXPECT_EQ(f.Form.Grid.Col(), 2);
   EXPECT_EQ(f.Form.Grid.Row(), 1);
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_FALSE(f.Form.Updating);
   Type(f.Form, "a2v3b");
   EXPECT_EQ(f.Form.Grid.Col(), 1);
@@ -219,7 +219,7 @@ TEST(MainFormTable, DeleteEmptiesTheCurrentCellEvenAComputedOne) {
   f.Form.Grid.SetCurrent(3, 1);
   f.Form.GridKeyDown(TTableId::Grid, TKey::Delete);
   EXPECT_EQ(f.Form.Grid.Cell(3, 1), "");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_FALSE(f.Form.EnterPressed);
 
   TFormFixture v(TProtocolKind::Visual);
@@ -227,7 +227,7 @@ TEST(MainFormTable, DeleteEmptiesTheCurrentCellEvenAComputedOne) {
   v.Form.Comps.SetCurrent(1, 2);
   v.Form.GridKeyDown(TTableId::Comps, TKey::Delete);
   EXPECT_EQ(v.Form.Comps.Cell(1, 2), "");
-  EXPECT_TRUE(v.Form.Modified);
+  EXPECT_TRUE(v.Form.Modified());
 }
 
 TEST(MainFormTable, CompsNoteMarksModifiedAndRecalculatesNothing) {
@@ -235,7 +235,7 @@ TEST(MainFormTable, CompsNoteMarksModifiedAndRecalculatesNothing) {
   f.SetColumn(1, {"2152"});
   f.Form.CompsSetEditText(2, 1, "jasná");
   EXPECT_EQ(f.Form.Comps.Cell(2, 1), "jasná");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "2152");
   EXPECT_EQ(f.Ui.BusyBegins, 0);
 }
@@ -249,7 +249,7 @@ TEST(MainFormTable, CommitsWhileUpdatingAreStoredButNotProcessed) {
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "2152");
   EXPECT_EQ(f.Form.Grid.RowCount(), 2);
   EXPECT_EQ(f.Form.Grid.Col(), 1);
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   EXPECT_TRUE(f.Form.Updating);
 }
 
@@ -258,7 +258,7 @@ TEST(MainFormTable, AFailingRowLeavesUpdatingClearedAndTheEditCounted) {
   f.Form.SetFormular(std::make_unique<TFailingFormular>(f.Form.Doc, f.Form.Ui));
   EXPECT_THROW(f.Form.GridSetEditText(1, 1, "21:00"), std::runtime_error);
   EXPECT_FALSE(f.Form.Updating);
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Form.Grid.Cell(1, 1), "21:00");
 }
 
@@ -284,7 +284,7 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
   EXPECT_EQ(form.Pocet.Text(), "6");
   EXPECT_EQ(form.Grid.Col(), 1);
   EXPECT_EQ(form.Grid.Row(), 7);
-  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.Modified());
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 
   // A note in the last row is committed by a click: no new estimate.
@@ -293,7 +293,7 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
   EXPECT_EQ(form.Grid.Cell(4, 6), "mraky");
   EXPECT_EQ(form.Pocet.Text(), "6");
 
-  form.Modified = false;
+  form.MarkSaved();
   f.Ui.QueryAnswers.push_back({true, "22:13"});
   form.ToolButton10Click();
   EXPECT_NEAR(form.Doc.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
@@ -302,7 +302,7 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
   form.ToolButton4Click(+1);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:15 ");
   EXPECT_EQ(f.Ui.Repaints, 3);
-  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.Modified());
 
   // Moving the minimum leaves the descending count to the button.
   EXPECT_EQ(form.Sestupnych.Text(), "0");

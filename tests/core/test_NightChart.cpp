@@ -136,3 +136,50 @@ TEST(NightChart, LabelsOfMinimaAtOneMomentDoNotCoverEachOther) {
       EXPECT_TRUE(apart) << labels[i]->Text << " and " << labels[j]->Text;
     }
 }
+
+// An eclipse is the stretch of the star's curve it lasts, drawn thick and
+// closed by long ticks; one reaching out of the picture is cut at its edge.
+TEST(NightChart, EclipsesAreThickStretchesOfTheCurve) {
+  TNight n;
+  const double jd = n.RZCas.Minima[0].JD;
+  TFakeCanvas probe(800, 400);
+  const TNightChartLayout l = LayoutNightChart(probe, n.Sky);
+  const struct {
+    double Begin, End;
+    bool BeginTick, EndTick;
+  } cases[] = {
+      {jd - 0.08, jd + 0.08, true, true},
+      {l.From - 0.1, jd + 0.05, false, true}, // began before the picture
+      {NAN, NAN, false, false},               // duration unknown
+  };
+  for (const auto &c : cases) {
+    TNightChartStar star = n.RZCas;
+    star.Minima[0].Begin = c.Begin;
+    star.Minima[0].End = c.End;
+    TFakeCanvas canvas(800, 400);
+    PaintNightChart(canvas, n.Sky, {star}, {});
+    const std::uint32_t color = NightChartStarColors[0];
+    // The pieces of the star's curve over a pixel column.
+    const auto thickness = [&](int x) {
+      int pieces = 0;
+      for (const auto &line : canvas.Lines)
+        pieces += line.Color == color && line.Style == TPenStyle::Solid && std::min(line.X1, line.X2) <= x &&
+                          x < std::max(line.X1, line.X2)
+                      ? 1
+                      : 0;
+      return pieces;
+    };
+    const auto ticked = [&](double t) {
+      return std::any_of(canvas.Lines.begin(), canvas.Lines.end(), [&](const auto &line) {
+        return line.Color == color && line.X1 == l.X(t) && line.X2 == l.X(t) && line.Y2 - line.Y1 == 15;
+      });
+    };
+    const bool known = !std::isnan(c.Begin);
+    EXPECT_EQ(thickness(l.X(jd + 0.03)), known ? 3 : 1) << c.Begin;
+    EXPECT_EQ(thickness(l.X(jd + 0.12)), 1) << c.Begin;
+    EXPECT_EQ(known && ticked(c.Begin), c.BeginTick);
+    EXPECT_EQ(known && ticked(c.End), c.EndTick);
+    for (const auto &line : canvas.Lines)
+      EXPECT_TRUE(line.X1 >= 0 && line.X2 <= canvas.W && line.Y1 >= 0 && line.Y2 <= canvas.H);
+  }
+}

@@ -246,7 +246,7 @@ TEST(PredictionForm, NewCCDProtocolHasItsMinimumOnTheEphemeris) {
   p.Evening = EncodeDate(2005, 8, 10);
   p.Compute();
   ASSERT_GT(p.RowCount(), 0u);
-  f.Form.Modified = true;
+  f.Form.History.ForgetSaved();
   f.Ui.MessageAnswers = {TModalResult::No};
   f.Ui.KindAnswers = {1};
   size_t checked = 0;
@@ -263,7 +263,7 @@ TEST(PredictionForm, NewCCDProtocolHasItsMinimumOnTheEphemeris) {
     ASSERT_TRUE(f.Form.Doc.Ephemeris) << name;
     EXPECT_NEAR(f.Form.Doc.Ephemeris->OC * 86400.0, 0.0, 1.0) << name;
     EXPECT_DOUBLE_EQ(f.Form.Doc.Ephemeris->Epoch, m.Epoch) << name;
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
     EXPECT_EQ(f.Form.ActivePage, TPage::HeadSheet);
     ++checked;
   }
@@ -294,7 +294,7 @@ TEST(PredictionForm, NewVisualProtocolHasNoMinimumLineAndCancelChangesNothing) {
 
   // Cancelling the kind, or the save question, leaves the protocol alone.
   f.Form.Hvezda.SetText("U Cep");
-  f.Form.Modified = true;
+  f.Form.History.ForgetSaved();
   f.Ui.KindAnswers = {std::nullopt};
   f.Ui.MessageAnswers = {TModalResult::No};
   p.NewProtocol(0);
@@ -304,7 +304,7 @@ TEST(PredictionForm, NewVisualProtocolHasNoMinimumLineAndCancelChangesNothing) {
   p.NewProtocol(0);
   EXPECT_EQ(f.Ui.OfferedKinds.size(), kindsAsked);
   EXPECT_EQ(f.Form.Hvezda.Text(), "U Cep");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 }
 
 TEST(PredictionForm, PrintsTheTableOnLandscapePagesAndThePictureAfter) {
@@ -366,6 +366,15 @@ TEST(PredictionForm, PictureOfTheComputedNightWithTheChosenRows) {
   EXPECT_TRUE(canvas.FindPainted("RZ Cas p"));
   EXPECT_TRUE(canvas.FindPainted("19./20. 03. 2005 – Brno"));
   EXPECT_EQ(canvas.Ellipses.size(), 1u);
+  // The eclipse's ends are ticked where the side file's D puts them.
+  const TPredictedMinimum &m = p.Row(0);
+  ASSERT_TRUE(m.HasEclipse());
+  const TNightChartLayout l =
+      LayoutNightChart(canvas, TNightSky::ForEvening(Brno, DateTimeToJD(EncodeDate(2005, 3, 19))));
+  for (const double t : {m.EclipseBegin, m.EclipseEnd})
+    EXPECT_TRUE(std::any_of(canvas.Lines.begin(), canvas.Lines.end(), [&](const auto &line) {
+      return line.X1 == l.X(t) && line.X2 == l.X(t) && line.Y2 - line.Y1 == 15;
+    })) << t;
 }
 
 namespace {
@@ -673,4 +682,97 @@ TEST(PredictionForm, PrintedColumnsFitTheLandscapePage) {
                       "aspoň 0,3 mag, jen primární minima, výběr „Cyg“; časy zaokrouhleny na půlhodiny."),
             std::string::npos)
       << page;
+}
+
+// The fields of the window: the Sun's limit offered as the three twilights
+// by name or typed in degrees, the limits of brightness and depth empty
+// when off; what is shown reads back as the same value.
+TEST(PredictionForm, TwilightAndLimitFieldsReadBackWhatTheyShow) {
+  const TDecimalSeparatorScope comma(',');
+  const std::vector<std::string> choices = TPredictionForm::TwilightChoices();
+  EXPECT_EQ(choices, (std::vector<std::string>{"občanský (−6°)", "nautický (−12°)", "astronomický (−18°)"}));
+  for (const double altitude : {-6.0, -12.0, -18.0, -15.0, -9.5, 0.0, -30.0})
+    EXPECT_EQ(TPredictionForm::ReadTwilightChoice(TPredictionForm::TwilightChoice(altitude)), altitude)
+        << TPredictionForm::TwilightChoice(altitude);
+  const struct {
+    const char *Text;
+    double Altitude;
+  } typed[] = {{" astronomický (−18°) ", -18.0}, {"nautical", -12.0}, {"-15", -15.0}, {"−10,5°", -10.5}};
+  for (const auto &t : typed)
+    EXPECT_EQ(TPredictionForm::ReadTwilightChoice(t.Text), t.Altitude) << t.Text;
+  for (const char *wrong : {"", "soumrak", "-31", "5", "nautický (−13°)"})
+    EXPECT_THROW(TPredictionForm::ReadTwilightChoice(wrong), EKalvornaError) << wrong;
+
+  for (const std::optional<double> limit : {std::optional<double>(), std::optional(12.0),
+                                            std::optional(12.25), std::optional(0.3), std::optional(-1.5)})
+    EXPECT_EQ(TPredictionForm::ReadLimitField(TPredictionForm::LimitFieldText(limit), "Jasnost"), limit)
+        << TPredictionForm::LimitFieldText(limit);
+  EXPECT_EQ(TPredictionForm::LimitFieldText(12.5), "12,5");
+  EXPECT_EQ(TPredictionForm::LimitFieldText(std::nullopt), "");
+  const struct {
+    const char *Text;
+    std::optional<double> Limit;
+  } limits[] = {{"  ", std::nullopt}, {"12.5", 12.5}, {" 11,5 mag", 11.5}, {"0,3mag", 0.3}};
+  for (const auto &l : limits)
+    EXPECT_EQ(TPredictionForm::ReadLimitField(l.Text, "Jasnost"), l.Limit) << l.Text;
+  for (const char *wrong : {"12a", "mag", "<14", "1e999", "12,5,1"}) {
+    try {
+      TPredictionForm::ReadLimitField(wrong, "Hloubka minima");
+      ADD_FAILURE() << wrong << " read";
+    } catch (const EKalvornaError &e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Hloubka minima „")) << e.what();
+    }
+  }
+}
+
+// The export buttons: a file chosen in the folder of the last export under
+// the name of the night, a question before one is replaced, and a failure
+// that leaves the previous file as it was.
+TEST(PredictionForm, ExportAsksForTheFileAndKeepsItsFolder) {
+  TPlanFixture f;
+  TPredictionForm &p = *f.Prediction;
+  catalogtest::TScratchDir out;
+  f.Config.ExportDir = out.Path;
+  EXPECT_THROW(p.Export(TPredictionForm::TExportKind::Csv), EKalvornaError); // nothing computed yet
+  EXPECT_TRUE(f.Ui.SaveRequests.empty());
+  p.Compute();
+
+  // Cancelled: nothing written.
+  EXPECT_EQ(p.Export(TPredictionForm::TExportKind::Csv), "");
+  ASSERT_EQ(f.Ui.SaveRequests.size(), 1u);
+  EXPECT_EQ(f.Ui.SaveRequests[0].InitialDir, out.Path);
+  EXPECT_EQ(f.Ui.SaveRequests[0].FileName, "predpoved-2005-03-14.csv");
+  EXPECT_EQ(f.Ui.SaveRequests[0].DefaultExt, "csv");
+
+  f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{out / "noc.ics"});
+  f.Config.ExportDir.clear();
+  EXPECT_EQ(p.Export(TPredictionForm::TExportKind::ICalendar), out / "noc.ics");
+  EXPECT_EQ(f.Ui.SaveRequests.back().FileName, "predpoved-2005-03-14.ics");
+  EXPECT_EQ(out.Read("noc.ics"), p.ICalendarText());
+  EXPECT_EQ(f.Config.ExportDir, out.Path);
+
+  // An existing file is replaced only when the observer says so.
+  p.Options.PrimariesOnly = true;
+  p.Compute();
+  const std::string before = out.Read("noc.ics");
+  f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{out / "noc.ics"});
+  f.Ui.MessageAnswers.push_back(TModalResult::No);
+  EXPECT_EQ(p.Export(TPredictionForm::TExportKind::ICalendar), "");
+  EXPECT_EQ(f.Ui.Messages.back().Text, "Soubor " + out / "noc.ics" + " již existuje. Chcete jej přepsat?");
+  EXPECT_EQ(out.Read("noc.ics"), before);
+  f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{out / "noc.ics"});
+  f.Ui.MessageAnswers.push_back(TModalResult::Yes);
+  EXPECT_EQ(p.Export(TPredictionForm::TExportKind::ICalendar), out / "noc.ics");
+  EXPECT_NE(out.Read("noc.ics"), before);
+  EXPECT_EQ(out.Read("noc.ics"), p.ICalendarText());
+
+  // A folder that is not there: a Czech message naming the file.
+  f.Ui.SaveAnswers.push_back(TFakeUi::TFileAnswer{out / "missing/noc.csv"});
+  try {
+    p.Export(TPredictionForm::TExportKind::Csv);
+    ADD_FAILURE() << "written";
+  } catch (const EKalvornaError &e) {
+    EXPECT_NE(std::string(e.what()).find("nelze uložit"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(f.Config.ExportDir, out.Path);
 }

@@ -200,13 +200,13 @@ TEST(PrintChart, SymbolsOfTheFourMarks) {
   EXPECT_EQ(symbolStrokes, 2);
 }
 
-TEST(PrintChart, ReducedMinimumIsRepairedByPrinting) {
+TEST(PrintChart, PrintingLeavesTheMomentAlone) {
   for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TChartFixture c(kind);
     c.Form.Form.Doc.MinimumJD = 53444.4167;
     c.Print();
-    EXPECT_NEAR(c.Form.Form.Doc.MinimumJD, 2453444.4167, 1e-9);
-    EXPECT_FALSE(c.Form.Form.Modified);
+    EXPECT_EQ(c.Form.Form.Doc.MinimumJD, 53444.4167);
+    EXPECT_FALSE(c.Form.Form.Modified());
   }
 }
 

@@ -341,7 +341,7 @@ TEST(PrintProtocol, PrintingChangesNothingInTheForm) {
   EXPECT_EQ(p.Form.Column(3), before);
   EXPECT_EQ(p.Form.Form.Grid.Revision() + p.Form.Form.Comps.Revision(), revision);
   EXPECT_EQ(p.Form.Form.Doc.MinimumJD, 2453444.41);
-  EXPECT_FALSE(p.Form.Form.Modified);
+  EXPECT_FALSE(p.Form.Form.Modified());
   EXPECT_EQ(p.Engine.PageCount(), 2);
 }
 

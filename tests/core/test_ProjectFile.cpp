@@ -147,7 +147,7 @@ TEST(ProjectFile, SavingTheExampleNightGivesTheExampleFilesByteForByte) {
     if (c.Kind == TProtocolKind::CCD)
       expected.replace(expected.find("JDHEL=\"2453444.4772\""), 20, "JDHEL=\"2453444.4773\"");
     EXPECT_EQ(WithoutReportAttributes(ReadBytes(path)), expected) << c.Fixture;
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
     EXPECT_EQ(f.Ui.BusyDepth, 0);
   }
 }
@@ -397,7 +397,7 @@ TEST(ProjectFile, LoadingTheExampleFilesGivesTheExampleNightBack) {
     // The file keeps four decimals of the moment.
     EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.4792);
     EXPECT_EQ(f.Form.Caption, "Kalvorna [RZ Cas]");
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
     EXPECT_FALSE(f.Form.Updating);
     EXPECT_TRUE(f.Ui.Messages.empty());
   }
@@ -505,6 +505,9 @@ TEST(ProjectFile, MinimumIsReadFromJDOrFromTheOldCivilForm) {
       // 0 h UT at the start of the evening date.
       {"JD=\"29999\"", 2453443.5, true},
       {"JD=\"abc\"", 2453443.5, true},
+      // A full JD centuries too early: its time of day on the file's night.
+      {"JD=\"2100000.25\"", 2453444.25, true},
+      {"JD=\"2399999,75\"", 2453444.75, true},
       {"JD=\"\" HOD=\"23\" MIN=\"30\"", 2453443.5, true},
       // The civil form is read only without JD.
       {"JD=\"53000\" HOD=\"23\" MIN=\"30\"", 2453000.0, false},
@@ -728,7 +731,7 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheOpenProtocolAsItWas) {
     TFormFixture f(TProtocolKind::CCD);
     FillExample(f);
     f.Form.FileName = "/old.xml";
-    f.Form.Modified = true;
+    f.Form.History.ForgetSaved();
     const std::string before = SaveToBytes(f.Form);
     const TTexts header = HeaderOf(f.Form);
     const std::string path = c.File.empty() ? dir.PathOf("none.xml") : dir.Put("p.xml", c.File);
@@ -739,7 +742,7 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheOpenProtocolAsItWas) {
       EXPECT_EQ(std::string(error.what()), "Soubor \"" + path + "\" " + c.Message) << c.Name;
     }
     EXPECT_FALSE(f.Form.Updating) << c.Name;
-    EXPECT_TRUE(f.Form.Modified) << c.Name;
+    EXPECT_TRUE(f.Form.Modified()) << c.Name;
     EXPECT_EQ(f.Form.FileName, "/old.xml") << c.Name;
     EXPECT_EQ(f.Ui.BusyDepth, 0) << c.Name;
     ASSERT_TRUE(f.Form.Formular) << c.Name;
@@ -840,14 +843,14 @@ TEST(ProjectFile, ASaveThatFailsPartWayLeavesTheOldFileAndModified) {
   TFormFixture f(TProtocolKind::Visual, Evening);
   FillExample(f);
   const std::string path = dir.Put("night.xml", "previous content");
-  f.Form.Modified = true;
+  f.Form.History.ForgetSaved();
   {
     TFileFaultScope fault(100);
     EXPECT_THROW(f.Form.SaveProject(path), EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), "previous content");
   EXPECT_EQ(dir.Entries(), TTexts{"night.xml"});
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   EXPECT_EQ(f.Ui.BusyDepth, 0);
   // The next save succeeds.
   f.Form.SaveProject(path);

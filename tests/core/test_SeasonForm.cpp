@@ -2,6 +2,7 @@
 
 #include "analysis/Ephemeris.h"
 
+#include "FakeCanvas.h"
 #include "TestFiles.h"
 #include "catalog/Katalog.h"
 #include "io/ProtocolFile.h"
@@ -88,10 +89,11 @@ TEST(SeasonForm, ExportsCsvAndAPublishableTable) {
   const std::string csv = form.CsvText();
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "Hvězda,Noc,HJD (UTC),BJD (TDB),Typ,Epocha,\"O−C (d, HJD)\",O−C (min),Druh,"
-            "Filtr,Pozorovatel,Bodů,Metoda,σ (d),Soubor");
+            "Zdroj,Filtr,Pozorovatel,Bodů,Metoda,σ (d),Soubor");
   EXPECT_NE(
-      csv.find("\r\nRZ Cas,2005-03-14,2453444.47900,2453444.47975,p,963.0,-0.02100,-30.2,CCD,V,Jan Novák,150,"
-               "kvw,0.00031,/data/RZ Cas.xml\r\n"),
+      csv.find(
+          "\r\nRZ Cas,2005-03-14,2453444.47900,2453444.47975,p,963.0,-0.02100,-30.2,CCD,vlastní,V,Jan Novák,"
+          "150,kvw,0.00031,/data/RZ Cas.xml\r\n"),
       std::string::npos)
       << csv;
   EXPECT_NE(csv.find(",\"Novák, \"\"Honza\"\"\","), std::string::npos) << csv;
@@ -208,6 +210,55 @@ TEST(SeasonForm, LiteratureMinimaAreListedLikeTheProtocols) {
   }
 }
 
+TEST(SeasonForm, LiteratureAddedToTheListNamesItsSourceAndOutlivesANewReading) {
+  TDecimalSeparatorScope comma(',');
+  TKatalog catalog({}, "");
+  TSeasonForm form(catalog);
+  form.SetResult(Season());
+  // The catalogue does not know the star: the protocols' elements and
+  // position count, and the name as the protocols write it.
+  EXPECT_EQ(form.AddLiterature("2453000.5012 0.0003 p IBVS 1\nstray\n2453001.2500 s\n", "/lists/rzcas.txt",
+                               " rz cas"),
+            2);
+  ASSERT_EQ(form.Skipped.size(), 1u);
+  ASSERT_EQ(form.RowCount(), 7u);
+  const TSeasonMinimum &lit = form.Row(5);
+  EXPECT_EQ(lit.Star, "RZ Cas");
+  EXPECT_EQ(lit.Epoch, 667.0);
+  EXPECT_NEAR(*lit.OC, 0.0012, 1e-9);
+  EXPECT_TRUE(lit.BJD);
+  EXPECT_EQ(form.Row(6).Epoch, 667.5);
+  const struct {
+    size_t Row;
+    TSeasonColumn Column;
+    const char *Text;
+  } cells[] = {{5, TSeasonColumn::Source, "literatura: rzcas.txt"},
+               {5, TSeasonColumn::Kind, "literatura"},
+               {5, TSeasonColumn::Observer, "IBVS 1"},
+               {0, TSeasonColumn::Source, "vlastní"},
+               {0, TSeasonColumn::Kind, "CCD"}};
+  for (const auto &c : cells)
+    EXPECT_EQ(form.Cell(c.Row, c.Column), c.Text) << c.Row << " " << static_cast<int>(c.Column);
+  EXPECT_NE(form.CsvText().find(",lit,literatura: rzcas.txt,,IBVS 1,0,,0.00030,/lists/rzcas.txt\r\n"),
+            std::string::npos)
+      << form.CsvText();
+
+  // Reading the protocols anew keeps what came from the literature.
+  form.SetResult(Season());
+  EXPECT_EQ(form.RowCount(), 7u);
+  EXPECT_EQ(form.StatusText(), "5 minim z 6 souborů a 2 z literatury.");
+  // The diagram shows them as literature, with their source.
+  const TOCForm oc(form.Minima(), "RZ Cas");
+  ASSERT_EQ(oc.Data.Points.size(), 6u);
+  EXPECT_EQ(oc.Data.Points[4].Source, TOCSource::Literature);
+  EXPECT_EQ(oc.Data.Points[4].Label, "IBVS 1");
+
+  EXPECT_THROW(form.AddLiterature("2453000.5\n", "x.txt", " "), EKalvornaError);
+  // A BJD list of a star with no position anywhere cannot be turned into HJD.
+  EXPECT_THROW(form.AddLiterature("# BJD\n2453000.5\n", "x.txt", "XY Zzz"), EKalvornaError);
+  EXPECT_EQ(form.RowCount(), 7u);
+}
+
 TEST(OCForm, FitsExcludesAndSavesNewElements) {
   const TScanResult season = Season();
   TOCForm oc(season.Minima, "rz cas");
@@ -262,6 +313,71 @@ TEST(OCForm, FitsExcludesAndSavesNewElements) {
   EXPECT_EQ(dec, "+654321");
   EXPECT_EQ(ToPointDecimal(m0), PointFloat(oc.Data.Fit->M0 - 2400000.0, 5));
   EXPECT_EQ(ToPointDecimal(per), PointFloat(oc.Data.Fit->P, 8));
+}
+
+TEST(OCForm, OffersEveryMinimumOnOneSpotAndSaysWhereEachComesFrom) {
+  TDecimalSeparatorScope comma(',');
+  TScanResult season = Season();
+  // A visual timing of the CCD night at epoch 963, to the second alike.
+  TSeasonMinimum twin = season.Minima[0];
+  twin.Kind = TProtocolKind::Visual;
+  twin.Filter.clear();
+  twin.Observer = "Eva Malá";
+  twin.File = "/data/vis/rz.xml";
+  twin.Sigma.reset();
+  season.Minima.push_back(twin);
+  TOCForm oc(season.Minima, "RZ Cas");
+  ASSERT_EQ(oc.Data.Points.size(), 5u);
+  TFakeCanvas canvas(800, 500);
+  const TOCChartLayout l = LayoutOCChart(canvas, oc.Data);
+  const TOCPoint &ccd = oc.Data.Points[0];
+  const int x = l.X(ccd.Epoch);
+  const int y = l.Y(OCMinutes(oc.Data, ccd));
+  ASSERT_EQ(oc.Hits(canvas, x, y), (std::vector<int>{0, 4}));
+  EXPECT_EQ(oc.PointText(0), "RZ Cas · 14./15. 03. 2005 · CCD V · Jan Novák · RZ Cas.xml");
+  EXPECT_EQ(oc.PointText(4), "RZ Cas · 14./15. 03. 2005 · vizuální · Eva Malá · rz.xml");
+  // Either can be left out by itself, and taken back.
+  EXPECT_EQ(oc.ToggleText(4), "Vynechat z výpočtu: " + oc.PointText(4));
+  oc.Toggle(4);
+  EXPECT_FALSE(oc.Data.Points[0].Excluded);
+  EXPECT_TRUE(oc.Data.Points[4].Excluded);
+  EXPECT_EQ(oc.ToggleText(4), "Vrátit do výpočtu: " + oc.PointText(4));
+
+  // The tooltip tells both apart, with their sources; a literature minimum
+  // names its publication and list.
+  const std::string tip = oc.ToolTip(canvas, x, y);
+  for (const char *part : {"HJD 2453444,47900, E = 963, O−C = -30,2 min, σ = 0,00031 d\nzdroj: vlastní "
+                           "pozorování (/data/RZ Cas.xml)",
+                           "zdroj: vlastní pozorování (/data/vis/rz.xml)\nvynecháno z výpočtu elementů"})
+    EXPECT_NE(tip.find(part), std::string::npos) << tip;
+  EXPECT_EQ(oc.ToolTip(canvas, l.Left + 2, l.Top + 2), "");
+  oc.AddLiterature("2452000.0010 0.0005 p IBVS 5555\n", "/lists/rz.txt");
+  EXPECT_NE(oc.PointDetails(5).find("zdroj: literatura, IBVS 5555 (/lists/rz.txt)"), std::string::npos);
+  EXPECT_EQ(oc.PointText(5).rfind("RZ Cas · ", 0), 0u);
+}
+
+TEST(OCForm, ARobustFitMarksTheMinimaItDoubted) {
+  // Ten minima on the elements within seconds, one 20 minutes off; the
+  // third is left out, so the fit's weights and the points differ in order.
+  std::vector<TSeasonMinimum> minima;
+  for (int i = 0; i < 10; ++i) {
+    const double epoch = 100.0 * i;
+    const double oc = (i == 6 ? 20.0 : 0.1 * ((i * 7) % 5 - 2)) / 1440.0;
+    minima.push_back(Minimum("RZ Cas", 2452000.0 + 1.5 * epoch + oc, epoch, TProtocolKind::CCD));
+  }
+  TOCForm oc(minima, "RZ Cas");
+  oc.Data.Points[2].Excluded = true;
+  oc.Robust = true;
+  oc.Refit();
+  ASSERT_TRUE(oc.Data.Fit);
+  EXPECT_EQ(oc.Data.Fit->Downweighted, 1);
+  for (size_t i = 0; i < oc.Data.Points.size(); ++i)
+    EXPECT_EQ(oc.Data.Points[i].RobustWeight < 1.0, i == 6) << i;
+  EXPECT_NE(oc.PointDetails(6).find(", robustní váha "), std::string::npos);
+  // A plain fit trusts every point again.
+  oc.Robust = false;
+  oc.Refit();
+  EXPECT_EQ(oc.Data.Points[6].RobustWeight, 1.0);
 }
 
 TEST(OCForm, SavedElementsKeepTheCataloguePositionAndSayWhereEachValueComesFrom) {

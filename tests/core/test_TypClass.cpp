@@ -163,7 +163,7 @@ TEST(TypClass, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
   // row 5 no time, row 7 lies after it; marks play no part.
   f.Form.Button1Click();
   EXPECT_EQ(f.Form.Sestupnych.Text(), "3");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
 }
 
 TEST(TypClass, RowChangedAppendsANumberedRowOnlyAfterTheLastRow) {

@@ -89,7 +89,7 @@ TEST(Undo, EveryCommandIsOneStepThatUndoAndRedoWalk) {
     TFormFixture f(TProtocolKind::CCD);
     TypeNight(f);
     f.Form.UpdateView();
-    f.Form.Modified = false;
+    f.Form.MarkSaved();
     f.Form.History.MarkSaved(f.Form.DocumentState());
     const std::string before = Saved(f.Form);
     c.Command(f);
@@ -97,17 +97,17 @@ TEST(Undo, EveryCommandIsOneStepThatUndoAndRedoWalk) {
     f.Form.UpdateView();
     const std::string after = Saved(f.Form);
     ASSERT_NE(after, before);
-    EXPECT_TRUE(f.Form.Modified);
+    EXPECT_TRUE(f.Form.Modified());
     ASSERT_TRUE(f.Form.CanUndo());
 
     f.Form.UndoClick();
     EXPECT_EQ(Saved(f.Form), before);
-    EXPECT_FALSE(f.Form.Modified);
+    EXPECT_FALSE(f.Form.Modified());
     EXPECT_TRUE(f.Form.CanRedo());
 
     f.Form.RedoClick();
     EXPECT_EQ(Saved(f.Form), after);
-    EXPECT_TRUE(f.Form.Modified);
+    EXPECT_TRUE(f.Form.Modified());
     EXPECT_FALSE(f.Form.CanRedo());
   }
 }
@@ -124,7 +124,7 @@ TEST(Undo, TypingInAFieldIsOneStepAndAnotherFieldStartsTheNext) {
   EXPECT_EQ(f.Form.Hvezda.Text(), "");
   EXPECT_EQ(f.Form.Caption, "Kalvorna []");
   EXPECT_FALSE(f.Form.CanUndo());
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
 }
 
 TEST(Undo, SavingMakesTheSavedStateTheUnmodifiedOneAndANewEditDropsRedo) {
@@ -132,15 +132,15 @@ TEST(Undo, SavingMakesTheSavedStateTheUnmodifiedOneAndANewEditDropsRedo) {
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Hvezda.SetText("RZ Cas");
   f.Form.SaveProject(dir.PathOf("a.xml"));
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   // Typing on in the same field after the save is a new step.
   f.Form.Hvezda.SetText("RZ Cass");
   f.Form.UndoClick();
   EXPECT_EQ(f.Form.Hvezda.Text(), "RZ Cas");
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
   f.Form.UndoClick();
   EXPECT_EQ(f.Form.Hvezda.Text(), "");
-  EXPECT_TRUE(f.Form.Modified);
+  EXPECT_TRUE(f.Form.Modified());
   f.Form.GridSetEditText(1, 1, "53444,4");
   EXPECT_FALSE(f.Form.CanRedo());
 }
@@ -153,7 +153,7 @@ TEST(Undo, NewAndOpenStartAFreshHistory) {
   f.Form.LoadProject(dir.PathOf("a.xml"));
   EXPECT_FALSE(f.Form.CanUndo());
   f.Form.GridSetEditText(1, 1, "53444,4");
-  f.Form.Modified = false;
+  f.Form.MarkSaved();
   f.Ui.KindAnswers.push_back(0);
   f.Form.NewBtnClick();
   EXPECT_FALSE(f.Form.CanUndo());
@@ -169,7 +169,7 @@ TEST(Undo, ACommandThatChangesNothingIsNoStep) {
   f.Form.GraphMouseMove(100, 50);
   f.Form.GraphMouseUp(TMouseButton::Left, 100, 50);
   EXPECT_FALSE(f.Form.CanUndo());
-  EXPECT_FALSE(f.Form.Modified);
+  EXPECT_FALSE(f.Form.Modified());
 }
 
 TEST(Undo, TheHistoryOfALargeTableStaysBounded) {

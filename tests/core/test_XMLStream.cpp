@@ -203,6 +203,15 @@ TEST(XMLStream, BytesOnlyWindows1250HasMakeTheWholeFileWindows1250) {
     EXPECT_EQ(text, c.Text) << c.Name;
     EXPECT_EQ(parser.ReadAsWindows1250(), c.Guessed) << c.Name;
   }
+  // One such byte anywhere is found, at every place within the file's
+  // eight-byte steps and in its tail; its neighbours 0x7F and 0xA0 and the
+  // other high bytes are ISO 8859-2.
+  for (const unsigned char b : {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xE0, 0xFF})
+    for (size_t at = 0; at < 20; ++at) {
+      TXMLParser parser("<a>" + std::string(at, 'x') + static_cast<char>(b) + "</a>");
+      parser.Parse();
+      EXPECT_EQ(parser.ReadAsWindows1250(), b >= 0x80 && b <= 0x9F) << int(b) << " at " << at;
+    }
 }
 
 TEST(XMLStream, UnassignedCallbacksAreSkipped) {

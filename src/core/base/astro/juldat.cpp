@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <shared_mutex>
+#include <unordered_map>
 
 TDateTime JDToDateTime(double jd) {
   if (jd < ReducedJDLimit)
@@ -96,16 +99,35 @@ TEarthNode EarthNode(double day) {
   for (const TEarthNode &node : cache)
     if (node.Day == day)
       return node;
+  // Behind them every day computed so far, for every thread: a season's
+  // list reads its nights in no order, on several threads at once.
+  static std::shared_mutex lock;
+  static std::unordered_map<double, TEarthNode> days;
   TEarthNode node;
-  node.Day = day;
-  double pvh[2][3];
-  double pvb[2][3];
-  // The status only flags years outside 1900-2100, where the series still
-  // holds far better than the correction is shown.
-  (void)eraEpv00(MJDEpoch, day, pvh, pvb);
-  for (int k = 0; k < 3; ++k) {
-    node.P[k] = pvh[0][k];
-    node.V[k] = pvh[1][k];
+  bool known = false;
+  {
+    const std::shared_lock reading(lock);
+    if (const auto found = days.find(day); found != days.end()) {
+      node = found->second;
+      known = true;
+    }
+  }
+  if (!known) {
+    node.Day = day;
+    double pvh[2][3];
+    double pvb[2][3];
+    // The status only flags years outside 1900-2100, where the series still
+    // holds far better than the correction is shown.
+    (void)eraEpv00(MJDEpoch, day, pvh, pvb);
+    for (int k = 0; k < 3; ++k) {
+      node.P[k] = pvh[0][k];
+      node.V[k] = pvh[1][k];
+    }
+    const std::unique_lock writing(lock);
+    // Three centuries of days at most, a few megabytes.
+    if (days.size() > 100000)
+      days.clear();
+    days.emplace(day, node);
   }
   cache[next] = node;
   next = (next + 1) % 4;

@@ -34,6 +34,8 @@ public:
   bool CanUndo() const { return !Undo.empty(); }
   bool CanRedo() const { return !Redo.empty(); }
   const TDocumentState &Current() const { return FCurrent; }
+  // Whether the document is the one last saved (or opened, or new): the
+  // one meaning of "unsaved" in the program.
   bool AtSaved() const { return FCurrent.Id == SavedId; }
   std::size_t Bytes() const { return FBytes; }
   std::size_t Steps() const { return Undo.size() + Redo.size(); }
@@ -43,6 +45,9 @@ public:
   // The document as saved (now) is the state undo comes back to as
   // unmodified.
   void MarkSaved(TDocumentState now);
+  // A change the history could not keep: no state is the saved one any
+  // more, until the next save.
+  void ForgetSaved() { SavedId = 0; }
   // Records a user command that turned before into after, when it changed
   // anything. A change of the same field (key) as the step just before
   // extends that step, so typing a word is one step. True when a change

@@ -42,7 +42,12 @@ public:
   TPage ActivePage = TPage::FileSheet;
 
   // --- the document
-  bool Modified = false;
+  // Whether the protocol differs from its file: the history is not at the
+  // state last saved, opened or begun. A command or a recalculation that
+  // leaves the document as it was is no change.
+  bool Modified() const { return !History.AtSaved(); }
+  // The document shown is the one its file now holds.
+  void MarkSaved();
   bool EnterPressed = false;
   // Drag state of the chart; the document before the drag is its step.
   int Dragging = 0;
@@ -60,9 +65,9 @@ public:
   // fills the form, nor inside another command or a drag.
   bool Recording() const;
   // Records what a user command changed (before it, the document was
-  // before) as one step, and marks the protocol modified when it changed
-  // anything. Changes of the same field (key) in a row make one step.
-  void RecordStep(TDocumentState before, const void *key = nullptr);
+  // before) as one step, when it changed anything; the protocol is then
+  // modified. Changes of the same field (key) in a row make one step.
+  bool RecordStep(TDocumentState before, const void *key = nullptr);
   // The document as it is now starts a fresh history (New, Open).
   void ResetHistory();
   // "Zpět" and "Znovu": one step back or forward; back at the saved state
@@ -203,6 +208,10 @@ public:
                              const std::string &m0, const std::string &per, TDateTime evening,
                              double minimumJD);
 
+  // The moment of minimum changes as one step of the history (or as part
+  // of the command under way).
+  void SetMinimum(double jd, TMinimumOrigin origin) override;
+
 private:
   void RestoreState(const TDocumentState &state);
 };
@@ -219,9 +228,17 @@ public:
   ~TEditStep();
   TEditStep(const TEditStep &) = delete;
   TEditStep &operator=(const TEditStep &) = delete;
+  // The observer asked for values to be renewed (recalculated, counted,
+  // taken from the catalogue): the protocol counts as changed even when
+  // they came out the same, so that closing offers to save them. When they
+  // did change, the step says so, and undoing it comes back to the saved
+  // state. A recalculation the program makes by itself is a change only
+  // when it changes the document.
+  void Renewed() { FRenewed = true; }
 
 private:
   TMainForm &Form;
   const void *Key;
   std::optional<TDocumentState> Before;
+  bool FRenewed = false;
 };

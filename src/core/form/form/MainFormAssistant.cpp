@@ -31,6 +31,4 @@ void TMainForm::AcceptSuggestion(TMinimumMethod method) {
   const TMinimumTiming timing = Suggestion.Timing(method);
   DropSuggestion();
   AcceptMinimum(method, timing);
-  Modified = true;
-  Ui.RepaintChart();
 }

@@ -36,6 +36,7 @@ void TMainForm::ApplyCatalogData(const std::string &name, const std::string &ra,
   TEditStep edit(*this);
   ApplyCatalogValues(name, ra, dec, m0, per);
   ContChange();
+  edit.Renewed();
 }
 
 void TMainForm::SaveKatClick() {

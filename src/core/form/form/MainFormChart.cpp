@@ -26,25 +26,23 @@ void TMainForm::GraphMouseMove(int x, int) {
   // A quarter of a minute per pixel whatever the scale of the chart, counted
   // from where the drag began, so returning to that pixel restores the
   // moment exactly.
-  const double previous = Doc.MinimumJD;
-  Doc.MinimumJD = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
-  // The observer has placed the minimum; a proposal on the chart is over.
-  if (Doc.MinimumJD != previous)
-    DropSuggestion();
-  UpdateMinimum();
-  Ui.RepaintChart();
+  const double jd = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
+  // A move of the mouse within the same quarter minute places nothing new;
+  // a proposal on the chart stays until the minimum moves.
+  if (jd != Doc.MinimumJD)
+    SetMinimum(jd, TMinimumOrigin::Dragging);
 }
 
 void TMainForm::GraphMouseUp(TMouseButton button, int, int) {
   if (button != TMouseButton::Left)
     return;
   // The moment is saved with the protocol: a drag that moved it is a change,
-  // counted once when the button is released (none while it goes on).
+  // counted once when the button is released (none while it goes on). A
+  // drag back to where it began placed nothing.
+  if (Dragging == 1 && Doc.MinimumJD != DragStartJD)
+    SetMinimum(Doc.MinimumJD, TMinimumOrigin::Observer);
   Dragging = 0;
   Ui.SetDragCursor(false);
-  // A drag back to where it began placed nothing.
-  if (Doc.MinimumJD != DragStartJD)
-    Doc.MinimumTimed = true;
   // The whole drag is one step.
   if (DragBefore)
     RecordStep(std::move(*DragBefore));

@@ -62,7 +62,6 @@ void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
   ActivePage = TPage::FileSheet;
   SetDecimalSeparator(',');
   Dragging = 0;
-  Modified = false;
   // The evening before the day the program starts.
   Datum.SetDate(Ui.Today() - 1);
   {
@@ -87,7 +86,6 @@ void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
     }
   }
   Updating = false;
-  Modified = false;
   UpdateView();
   ResetHistory();
 }
@@ -110,7 +108,6 @@ void TMainForm::ContChange() {
   if (Updating)
     return;
   UpdateView();
-  Modified = true;
 }
 
 void TMainForm::HvezdaChange() {
@@ -162,7 +159,6 @@ void TMainForm::NewBtnClick() {
     NewFormular(newKind);
   }
   Config.ProtocolType = CodeOfKind(newKind);
-  Modified = false;
   UpdateView();
   ResetHistory();
 }
@@ -182,7 +178,6 @@ void TMainForm::OpenProjectFile(const std::string &path) {
   // leaves the open protocol, its file name and Modified as they were.
   LoadProject(path);
   FileName = path;
-  Modified = false;
   UpdateView();
   ResetHistory();
   Config.RememberRecent(path);
@@ -279,7 +274,7 @@ void TMainForm::AboutBtnClick() {
 }
 
 bool TMainForm::QuerySave() {
-  if (!Modified)
+  if (!Modified())
     return true;
   const TModalResult answer =
       Ui.MessageDlg("Pozor! Provedené změny nebyly uloženy. Chcete protokol uložit do souboru?",

@@ -52,7 +52,6 @@ void TMainForm::ImportObservations(const std::string &fileName) {
   const TImportReport report = ImportTable(fileName);
   if (report.Cancelled)
     return;
-  Modified = true;
   UpdateView();
   Ui.RepaintChart();
   // What was read and what was left out, so that a file read wrongly does

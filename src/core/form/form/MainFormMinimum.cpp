@@ -46,26 +46,24 @@ void TMainForm::ToolButton10Click() {
   double a = -1.0;
   if (!TryStrToFloat(ToLocalDecimal(text), a))
     a = -1.0;
+  double jd = 0.0;
   if (a > 240000.0) {
-    Doc.MinimumJD = a;
+    jd = a;
   } else if (a > 50000.0) {
-    Doc.MinimumJD = a + ReducedJDOffset;
+    jd = a + ReducedJDOffset;
   } else if (a > 0.0 && a < 1.0) {
     // A fraction of the Julian day that begins at noon of the evening date.
-    Doc.MinimumJD = Trunc(DateTimeToJD(Datum.Date())) + a + 1.0;
+    jd = Trunc(DateTimeToJD(Datum.Date())) + a + 1.0;
   } else {
     // A time of day; an unreadable one raises and leaves the moment alone.
     const double t = StrToTime(text);
     const TDateTime date = DateOf(Datum.Date()) + (t >= 0.5 ? 0.0 : 1.0);
-    Doc.MinimumJD = DateTimeToJD(date + t);
+    jd = DateTimeToJD(date + t);
   }
-  Doc.MinimumTimed = true;
-  DropSuggestion();
-  UpdateMinimum();
-  Modified = true;
+  SetMinimum(jd, TMinimumOrigin::Observer);
+  // The closing page is brought up to date with the new moment.
   if (Formular)
     Formular->CountEstimates();
-  Ui.RepaintChart();
 }
 
 void TMainForm::ToolButton4Click(int step) {
@@ -74,23 +72,17 @@ void TMainForm::ToolButton4Click(int step) {
   // noon goes on into the previous day; moving forward past the next noon
   // wraps to the start of the same Julian day.
   const std::int64_t minute = RoundHalfEven(Frac(Doc.MinimumJD) * 1440.0);
-  Doc.MinimumJD = Trunc(Doc.MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0);
-  Doc.MinimumTimed = true;
-  DropSuggestion();
+  SetMinimum(Trunc(Doc.MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0),
+             TMinimumOrigin::Observer);
   if (Formular)
     Formular->CountEstimates();
-  UpdateMinimum();
-  Modified = true;
-  Ui.RepaintChart();
 }
 
 void TMainForm::DatumChange() {
-  // Same time of night, on the night that begins on the new evening. The
-  // moment and the date are saved with the protocol: a change that moved the
-  // moment is a change of the protocol.
-  if (Doc.MoveMinimumToNight())
-    Modified = true;
-  // Visual times are read on the new night as well.
+  // Same time of night, on the night that begins on the new evening; the
+  // change of the date records it with the date. Visual times are read on
+  // the new night as well, so a proposal answered the old one.
+  MoveMinimumToNight();
   DropSuggestion();
   UpdateMinimum();
 }
@@ -99,5 +91,5 @@ void TMainForm::Button1Click() {
   TEditStep edit(*this);
   if (Formular)
     Formular->CountDescending();
-  Modified = true;
+  edit.Renewed();
 }

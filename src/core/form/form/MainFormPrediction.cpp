@@ -28,13 +28,11 @@ void TMainForm::NewProtocolForMinimum(const std::string &name, const std::string
     Datum.SetDate(evening);
     NewFormular(newKind);
     ApplyCatalogData(name, ra, dec, m0, per);
-    if (newKind == TProtocolKind::CCD)
-      Doc.MinimumJD = minimumJD;
-    // The predicted moment, not one observed.
-    Doc.MinimumTimed = false;
+    // The predicted moment, not one observed; a visual protocol keeps the
+    // middle of the night, so that the estimates are not steered by it.
+    SetMinimum(newKind == TProtocolKind::CCD ? minimumJD : Doc.MinimumJD, TMinimumOrigin::Program);
   }
   Config.ProtocolType = newKind == TProtocolKind::CCD ? KindCodeCCD : KindCodeVisual;
-  Modified = false;
   UpdateView();
   ResetHistory();
 }

@@ -21,7 +21,6 @@ void TMainForm::LoadProject(const std::string &fileName) {
     result = ReadProtocol(ReadFileBytes(fileName), HeaderProtocol(), fileName);
     ApplyProtocol(result.Protocol);
   }
-  Modified = false;
   ResetHistory();
   for (const std::string &warning : result.Warnings)
     Ui.MessageDlg(warning, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
@@ -37,5 +36,4 @@ void TMainForm::SaveProject(const std::string &fileName) {
   WriteFileAtomic(fileName, WriteProtocol(BuildProtocol()));
   // What was just written is the state undo comes back to as unmodified.
   History.MarkSaved(DocumentState());
-  Modified = false;
 }

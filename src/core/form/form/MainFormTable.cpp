@@ -31,7 +31,6 @@ void TMainForm::ToolButton5Click() {
     Grid.SwapRowCells(row, row + 1, 1);
   if (Formular)
     GridCellSelected(Grid.Col(), Grid.Row());
-  Modified = true;
 }
 
 void TMainForm::ToolButton6Click() {
@@ -50,7 +49,6 @@ void TMainForm::ToolButton6Click() {
   }
   if (Formular)
     GridCellSelected(Grid.Col(), Grid.Row());
-  Modified = true;
 }
 
 void TMainForm::ToolButton14Click() {
@@ -60,7 +58,6 @@ void TMainForm::ToolButton14Click() {
     return;
   if (Formular)
     ClearTables();
-  Modified = true;
 }
 
 void TMainForm::ToolButton7Click() {
@@ -68,14 +65,13 @@ void TMainForm::ToolButton7Click() {
   SortGridByTime();
   if (Formular)
     GridCellSelected(Grid.Col(), Grid.Row());
-  Modified = true;
 }
 
 void TMainForm::ToolButton13Click() {
   TEditStep edit(*this);
   if (Formular)
     Formular->RecalculateAll();
-  Modified = true;
+  edit.Renewed();
 }
 
 bool TMainForm::GridSelectCell(int col, int row) {
@@ -96,7 +92,6 @@ void TMainForm::GridSetEditText(int col, int row, const std::string &text) {
   TUpdatingGuard updating(*this);
   // The edit is in the table already, so it counts as a change whatever the
   // processing of the row does.
-  Modified = true;
   Formular->RowChanged(row);
   if (EnterPressed)
     GridEnterKey();
@@ -114,7 +109,6 @@ void TMainForm::GridKeyDown(TTableId table, TKey key) {
     grid.SetCell(grid.Col(), grid.Row(), "");
     if (table == TTableId::Grid)
       DropSuggestion();
-    Modified = true;
   }
   EnterPressed = key == TKey::Enter;
 }
@@ -144,6 +138,4 @@ bool TMainForm::CompsSelectCell(int col, int row) {
 void TMainForm::CompsSetEditText(int col, int row, const std::string &text) {
   TEditStep edit(*this);
   Comps.SetCell(col, row, text);
-  if (!Updating)
-    Modified = true;
 }

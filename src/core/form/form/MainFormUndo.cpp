@@ -21,11 +21,12 @@ TEditStep::~TEditStep() {
   if (!Before)
     return;
   try {
-    Form.RecordStep(std::move(*Before), Key);
+    if (!Form.RecordStep(std::move(*Before), Key) && FRenewed)
+      Form.History.ForgetSaved();
   } catch (...) {
     // Out of memory for the step: the change stays, only its undo is lost;
     // the protocol is modified whatever the history could keep.
-    Form.Modified = true;
+    Form.History.ForgetSaved();
   }
 }
 
@@ -41,28 +42,36 @@ bool TMainForm::Recording() const {
   return !Updating && StepDepth == 0 && Dragging != 1 && Formular;
 }
 
-void TMainForm::RecordStep(TDocumentState before, const void *key) {
-  if (History.Record(std::move(before), DocumentState(), key))
-    Modified = true;
+bool TMainForm::RecordStep(TDocumentState before, const void *key) {
+  return History.Record(std::move(before), DocumentState(), key);
 }
 
 void TMainForm::ResetHistory() {
   History.Reset(DocumentState());
 }
 
+void TMainForm::MarkSaved() {
+  History.MarkSaved(DocumentState());
+}
+
+
+void TMainForm::SetMinimum(double jd, TMinimumOrigin origin) {
+  // Called by a command, this is part of its step; called alone, its own.
+  TEditStep edit(*this);
+  TFormState::SetMinimum(jd, origin);
+}
+
 void TMainForm::RestoreState(const TDocumentState &state) {
   {
     TUpdatingGuard updating(*this);
     ApplyHeader(state.Header, false);
-    Doc.MinimumJD = state.Header.MinimumJD;
-    Doc.MinimumTimed = state.Header.Report.Timed;
+    Doc.RestoreMinimum(state.Header);
     Grid.SetContents(state.Grid);
     Comps.SetContents(state.Comps);
   }
   // A proposal of the minimum answered other rows.
   DropSuggestion();
   UpdateView();
-  Modified = !History.AtSaved();
   Ui.RepaintChart();
 }
 

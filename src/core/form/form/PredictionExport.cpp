@@ -1,6 +1,10 @@
 #include "form/PredictionForm.h"
 
 #include "astro/juldat.h"
+#include "form/MainForm.h"
+#include "io/Konfig.h"
+#include "platform/UiPort.h"
+#include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
@@ -188,4 +192,33 @@ void TPredictionForm::SaveCsv(const std::string &path) const {
 
 void TPredictionForm::SaveICalendar(const std::string &path) const {
   WriteFileAtomic(path, ICalendarText());
+}
+
+std::string TPredictionForm::Export(TExportKind kind) {
+  if (FRows.empty())
+    throw EKalvornaError("Tabulka minim je prázdná, a tak není co uložit.");
+  const bool csv = kind == TExportKind::Csv;
+  const std::string extension = csv ? "csv" : "ics";
+  TFileDialogRequest request{csv ? "Uložit předpověď jako CSV" : "Uložit předpověď do kalendáře",
+                             csv ? "Tabulka CSV|*.csv|Všechny soubory|*"
+                                 : "Kalendář iCalendar|*.ics|Všechny soubory|*",
+                             extension,
+                             Form.Config.ExportDir,
+                             ProposedFileName() + "." + extension,
+                             1};
+  if (!Form.Ui.SaveFileDialog(request))
+    return {};
+  const std::string path = request.FileName;
+  if (PathExists(path) &&
+      Form.Ui.MessageDlg("Soubor " + path + " již existuje. Chcete jej přepsat?", TMsgDlgType::Confirmation,
+                         TMsgDlgButtons::YesNo) != TModalResult::Yes)
+    return {};
+  if (csv)
+    SaveCsv(path);
+  else
+    SaveICalendar(path);
+  // Kept with the configuration's next save, as the main window's export
+  // keeps it.
+  Form.Config.ExportDir = ExtractFileDir(path);
+  return path;
 }

@@ -97,6 +97,49 @@ TPredictionForm::TPredictionForm(TMainForm &form)
   Options.MinDepth = limits.MinDepth;
 }
 
+std::vector<std::string> TPredictionForm::TwilightChoices() {
+  std::vector<std::string> choices;
+  for (const TTwilight &twilight : Twilights)
+    choices.push_back(TwilightChoice(twilight.SunAltitude));
+  return choices;
+}
+
+std::string TPredictionForm::TwilightChoice(double sunAltitude) {
+  for (const TTwilight &twilight : Twilights)
+    if (twilight.SunAltitude == sunAltitude)
+      return std::string(twilight.Name) + " (" + SunAltitudeText(sunAltitude) + ")";
+  return SunAltitudeText(sunAltitude);
+}
+
+double TPredictionForm::ReadTwilightChoice(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  for (const TTwilight &twilight : Twilights)
+    if (trimmed == TwilightChoice(twilight.SunAltitude))
+      return twilight.SunAltitude;
+  return ReadTwilight(trimmed);
+}
+
+std::string TPredictionForm::LimitFieldText(const std::optional<double> &limit) {
+  return limit ? LimitText(*limit) : std::string();
+}
+
+std::optional<double> TPredictionForm::ReadLimitField(std::string_view text, std::string_view what) {
+  std::string number = Trim(text);
+  if (number.empty())
+    return std::nullopt;
+  if (number.ends_with("mag"))
+    number = Trim(std::string_view(number).substr(0, number.size() - 3));
+  // The typographic minus, for a limit brighter than zero.
+  if (number.starts_with("−"))
+    number.replace(0, std::string_view("−").size(), "-");
+  double value = 0.0;
+  if (!TryStrToFloat(ToLocalDecimal(number), value) || !std::isfinite(value))
+    throw EKalvornaError(std::string(what) + " „" + Trim(text) +
+                         "“ není číslo: zadejte počet magnitud (například 12,5), nebo pole nechte "
+                         "prázdné.");
+  return value;
+}
+
 void TPredictionForm::RememberLimits() {
   Form.Config.PlanLimits[static_cast<size_t>(FInstrument)] = {Options.MaxMagnitude, Options.MinDepth};
 }
@@ -404,7 +447,7 @@ void TPredictionForm::PaintChart(IChartCanvas &canvas, const std::vector<size_t>
       stars.push_back({star.Name, star.RAHours, star.DecDegrees, {}});
       found = stars.end() - 1;
     }
-    found->Minima.push_back({m.JD, m.Secondary});
+    found->Minima.push_back({m.JD, m.Secondary, m.EclipseBegin, m.EclipseEnd});
   }
   TNightChartOptions options;
   options.Title = NightDateText(evening) + " – " + site.Name;

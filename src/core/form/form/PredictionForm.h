@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,10 +72,24 @@ public:
   static constexpr int SeasonNights = 60;
   static constexpr int MaxSeasonNights = 366;
 
-  // The Sun's altitudes the window offers, the three twilights (see
-  // Twilights, TwilightText and ReadTwilight); any other between -30 and 0
-  // may be typed.
-  static constexpr double OfferedSunAltitudes[3] = {-6.0, -12.0, -18.0};
+  // The Sun's limit as the window offers it: the three twilights by name
+  // with their altitude, "nautický (−12°)"; any other altitude between -30
+  // and 0 as a number of degrees, "−15°".
+  static std::vector<std::string> TwilightChoices();
+  static std::string TwilightChoice(double sunAltitude);
+  // Reads the Sun's limit back from the window's field: one of the choices,
+  // a twilight's name or a number of degrees (see ReadTwilight, which
+  // raises the Czech message for anything else).
+  static double ReadTwilightChoice(std::string_view text);
+
+  // A limit of brightness or depth as its field shows it ("12", "0,35"),
+  // empty when there is none.
+  static std::string LimitFieldText(const std::optional<double> &limit);
+  // Reads a limit's field: empty (or blanks) is no limit, "12", "12,5",
+  // "12.5" and a trailing "mag" are numbers; anything else raises
+  // EKalvornaError with a Czech message naming the field (what: "Jasnost v
+  // maximu"). Compute checks the range.
+  static std::optional<double> ReadLimitField(std::string_view text, std::string_view what);
 
   // The kind of instrument whose limits of brightness and depth
   // (Options.MaxMagnitude, Options.MinDepth) are in use: the kind of the
@@ -140,6 +156,14 @@ public:
   // Czech message when it cannot be written).
   void SaveCsv(const std::string &path) const;
   void SaveICalendar(const std::string &path) const;
+  // The buttons "Uložit CSV…" and "Uložit iCalendar…": ask for the file
+  // (in the folder of the last export, under ProposedFileName), ask before
+  // replacing one, write it and remember its folder. Returns the path
+  // written, or empty when the observer cancelled. Raises EKalvornaError
+  // with a Czech message when there is nothing to export or the file
+  // cannot be written (the previous file then stays as it was).
+  enum class TExportKind { Csv, ICalendar };
+  std::string Export(TExportKind kind);
 
   // The picture of the night with the stars of the given rows: the night of
   // the table, or in the season list the night of the first of those rows

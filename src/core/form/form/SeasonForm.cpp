@@ -33,6 +33,8 @@ std::string TypeText(const TSeasonMinimum &m) {
 }
 
 std::string KindText(const TSeasonMinimum &m) {
+  if (m.Literature)
+    return "literatura";
   return m.Kind == TProtocolKind::CCD ? "CCD" : "vizuální";
 }
 
@@ -72,6 +74,8 @@ TSortKey KeyOf(const TSeasonMinimum &m, TSeasonColumn column) {
     return m.Observer;
   case TSeasonColumn::Method:
     return m.Method;
+  case TSeasonColumn::Source:
+    return SourceText(m);
   case TSeasonColumn::File:
     return m.File;
   }
@@ -136,6 +140,12 @@ std::optional<double> UtcOfBarycentric(double bjd, double ra, double dec) {
 
 } // namespace
 
+std::string SourceText(const TSeasonMinimum &minimum) {
+  if (!minimum.Literature)
+    return "vlastní";
+  return minimum.File.empty() ? "literatura" : "literatura: " + ExtractFileName(minimum.File);
+}
+
 TSeasonForm::TSeasonForm(const TKatalog &catalog) : Catalog(catalog) {}
 
 TScanResult TSeasonForm::Scan(TScanProgress &progress) const {
@@ -144,6 +154,7 @@ TScanResult TSeasonForm::Scan(TScanProgress &progress) const {
 
 void TSeasonForm::SetResult(TScanResult result) {
   FResult = std::move(result);
+  FResult.Minima.insert(FResult.Minima.end(), FLiterature.begin(), FLiterature.end());
 }
 
 std::string TSeasonForm::Cell(size_t row, TSeasonColumn column) const {
@@ -177,6 +188,8 @@ std::string TSeasonForm::Cell(size_t row, TSeasonColumn column) const {
     return m.Method;
   case TSeasonColumn::Sigma:
     return Fixed(m.Sigma, 5);
+  case TSeasonColumn::Source:
+    return SourceText(m);
   case TSeasonColumn::File:
     return m.File;
   }
@@ -213,6 +226,8 @@ std::string TSeasonForm::ColumnTitle(TSeasonColumn column) {
     return "Metoda";
   case TSeasonColumn::Sigma:
     return "σ (d)";
+  case TSeasonColumn::Source:
+    return "Zdroj";
   case TSeasonColumn::File:
     return "Soubor";
   }
@@ -240,9 +255,11 @@ void TSeasonForm::Sort(TSeasonColumn column, bool descending) {
 }
 
 std::string TSeasonForm::StatusText() const {
-  std::string text = CzechCount(static_cast<long long>(FResult.Minima.size()), "minimum", "minima", "minim") +
-                     " z " +
+  const auto own = static_cast<long long>(FResult.Minima.size() - FLiterature.size());
+  std::string text = CzechCount(own, "minimum", "minima", "minim") + " z " +
                      CzechCount(static_cast<long long>(FResult.Files), "souboru", "souborů", "souborů");
+  if (!FLiterature.empty())
+    text += " a " + FormatInt(static_cast<long long>(FLiterature.size())) + " z literatury";
   if (!FResult.Errors.empty())
     text += "; nelze přečíst: " + FormatInt(static_cast<long long>(FResult.Errors.size()));
   if (FResult.Cancelled)
@@ -276,7 +293,10 @@ std::string TSeasonForm::CsvText() const {
                                                    Point(m.Epoch, 1),
                                                    Point(m.OC, 5),
                                                    Point(OCMinutesOf(m), 1),
-                                                   m.Kind == TProtocolKind::CCD ? "CCD" : "vis",
+                                                   m.Literature                   ? "lit"
+                                                   : m.Kind == TProtocolKind::CCD ? "CCD"
+                                                                                  : "vis",
+                                                   SourceText(m),
                                                    m.Filter,
                                                    m.Observer,
                                                    FormatInt(m.Points),
@@ -362,6 +382,38 @@ void TSeasonForm::SaveCsv(const std::string &path) const {
 
 void TSeasonForm::SaveTable(const std::string &path, bool bjd) const {
   WriteFileAtomic(path, TableText(bjd));
+}
+
+int TSeasonForm::AddLiterature(std::string_view text, const std::string &file, const std::string &star) {
+  std::string name = Trim(star);
+  if (name.empty())
+    throw EKalvornaError("Vyberte v seznamu minimum hvězdy, ke které minima z literatury patří.");
+  // The star as its protocols write it, with what they were counted with
+  // where the catalogue has nothing.
+  TStarElements elements = CatalogueLookup(Catalog)(name).value_or(TStarElements{});
+  bool named = false;
+  for (const TSeasonMinimum &m : FResult.Minima) {
+    if (m.Literature || !SameStar(m.Star, name))
+      continue;
+    if (!named) {
+      name = m.Star;
+      named = true;
+    }
+    if (!(elements.M0 > 0 && elements.Period > 0) && m.Elements != TElementsSource::None) {
+      elements.M0 = m.M0;
+      elements.Period = m.Period;
+    }
+    if ((Trim(elements.RA).empty() || Trim(elements.DEC).empty()) && !m.RA.empty()) {
+      elements.RA = m.RA;
+      elements.DEC = m.DEC;
+    }
+  }
+  const TLiteratureFile list = ParseLiteratureMinima(text);
+  const std::vector<TSeasonMinimum> minima = LiteratureSeasonMinima(list, name, file, elements);
+  Skipped = list.Skipped;
+  FLiterature.insert(FLiterature.end(), minima.begin(), minima.end());
+  FResult.Minima.insert(FResult.Minima.end(), minima.begin(), minima.end());
+  return static_cast<int>(minima.size());
 }
 
 TLiteratureFile ParseLiteratureMinima(std::string_view text) {
@@ -510,8 +562,9 @@ TOCForm::TOCForm(const std::vector<TSeasonMinimum> &minima, const std::string &s
                                : m.Kind == TProtocolKind::CCD ? TOCSource::CCD
                                                               : TOCSource::Visual;
       Data.Points.push_back({p.Epoch, p.Time, p.Sigma, p.Epoch != std::floor(p.Epoch), source, false,
-                             m.Literature ? m.Observer : ""});
+                             m.Literature ? m.Observer : "", 1.0});
       Origin.push_back(static_cast<int>(s.Minima[i]));
+      FMinima.push_back(m);
       if (RA.empty() && !m.RA.empty()) {
         RA = m.RA;
         DEC = m.DEC;
@@ -535,6 +588,16 @@ void TOCForm::Refit() {
   options.Robust = Robust;
   options.Centred = Centred;
   Data.Fit = FitEphemeris(points, options);
+  // The weights a robust fit kept, back to the points they belong to.
+  size_t fitted = 0;
+  for (TOCPoint &p : Data.Points) {
+    p.RobustWeight = 1.0;
+    if (p.Excluded)
+      continue;
+    if (Data.Fit && fitted < Data.Fit->RobustWeights.size())
+      p.RobustWeight = Data.Fit->RobustWeights[fitted];
+    ++fitted;
+  }
 }
 
 void TOCForm::Toggle(int point) {
@@ -544,19 +607,20 @@ void TOCForm::Toggle(int point) {
   Refit();
 }
 
-int TOCForm::AddLiterature(std::string_view text) {
+int TOCForm::AddLiterature(std::string_view text, const std::string &file) {
   if (!(Data.Period > 0))
     throw EKalvornaError("Hvězda " + Star + " nemá elementy, proti kterým by se O−C počítalo.");
-  const TLiteratureFile file = ParseLiteratureMinima(text);
+  const TLiteratureFile list = ParseLiteratureMinima(text);
   const std::vector<TSeasonMinimum> minima =
-      LiteratureSeasonMinima(file, Star, "", TStarElements{Data.M0, Data.Period, RA, DEC});
+      LiteratureSeasonMinima(list, Star, file, TStarElements{Data.M0, Data.Period, RA, DEC});
   for (const TSeasonMinimum &m : minima) {
-    TOCPoint point{*m.Epoch, *m.HJD,    m.Sigma.value_or(0.0), m.Secondary(), TOCSource::Literature,
-                   false,    m.Observer};
+    TOCPoint point{*m.Epoch,   *m.HJD, m.Sigma.value_or(0.0), m.Secondary(), TOCSource::Literature, false,
+                   m.Observer, 1.0};
     Data.Points.push_back(std::move(point));
     Origin.push_back(-1);
+    FMinima.push_back(m);
   }
-  Skipped = file.Skipped;
+  Skipped = list.Skipped;
   Refit();
   return static_cast<int>(minima.size());
 }
@@ -708,6 +772,57 @@ void TOCForm::Paint(IChartCanvas &canvas) const {
   PaintOCChart(canvas, data);
 }
 
-int TOCForm::Hit(IChartCanvas &canvas, int x, int y) const {
-  return OCChartHit(LayoutOCChart(canvas, Data), Data, x, y);
+std::vector<int> TOCForm::Hits(IChartCanvas &canvas, int x, int y) const {
+  return OCChartHits(LayoutOCChart(canvas, Data), Data, x, y);
+}
+
+std::string TOCForm::PointText(int point) const {
+  const TSeasonMinimum &m = MinimumOf(point);
+  std::string text = m.Star + " · " + NightDateText(m.Evening) + " · ";
+  if (m.Literature) {
+    text += "literatura";
+  } else {
+    text += KindText(m);
+    if (!m.Filter.empty())
+      text += " " + m.Filter;
+  }
+  if (!m.Observer.empty())
+    text += " · " + m.Observer;
+  if (!m.File.empty())
+    text += " · " + ExtractFileName(m.File);
+  return text;
+}
+
+std::string TOCForm::ToggleText(int point) const {
+  return (Data.Points[static_cast<size_t>(point)].Excluded ? "Vrátit do výpočtu: " : "Vynechat z výpočtu: ") +
+         PointText(point);
+}
+
+std::string TOCForm::PointDetails(int point) const {
+  const TSeasonMinimum &m = MinimumOf(point);
+  const TOCPoint &p = Data.Points[static_cast<size_t>(point)];
+  std::string text = PointText(point) + "\nHJD " + FormatFloat(p.Time, 5) + ", E = " + EpochText(p.Epoch) +
+                     (p.Secondary ? " (sekundární)" : "") + ", O−C = " + FormatFloat(OCMinutes(Data, p), 1) +
+                     " min";
+  if (p.Sigma > 0)
+    text += ", σ = " + FormatFloat(p.Sigma, 5) + " d";
+  text += "\nzdroj: " + (m.Literature ? "literatura" + (m.Observer.empty() ? "" : ", " + m.Observer)
+                                      : std::string("vlastní pozorování"));
+  if (!m.File.empty())
+    text += " (" + m.File + ")";
+  if (p.Excluded)
+    text += "\nvynecháno z výpočtu elementů";
+  else if (const auto r = OCResidualMinutes(Data, p)) {
+    text += "\nodchylka od proložení " + FormatFloat(*r, 1) + " min";
+    if (p.RobustWeight < 1.0)
+      text += ", robustní váha " + FormatFloat(p.RobustWeight, 2);
+  }
+  return text;
+}
+
+std::string TOCForm::ToolTip(IChartCanvas &canvas, int x, int y) const {
+  std::string text;
+  for (const int point : Hits(canvas, x, y))
+    text += (text.empty() ? "" : "\n\n") + PointDetails(point);
+  return text;
 }

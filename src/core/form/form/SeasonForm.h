@@ -23,6 +23,7 @@ enum class TSeasonColumn {
   OCDays,    // against the elements (HJD)
   OCMinutes, //
   Kind,      // visual or CCD
+  Source,    // own observation, or the literature file
   Filter,    //
   Observer,  //
   Points,    // observations
@@ -30,7 +31,7 @@ enum class TSeasonColumn {
   Sigma,     // its error, days
   File,      //
 };
-constexpr int SeasonColumnCount = 15;
+constexpr int SeasonColumnCount = 16;
 
 // The window "Přehled minim" as data: the folders and files chosen, the
 // minima found in them, their order, the texts of the cells and the exports.
@@ -73,8 +74,19 @@ public:
   void SaveCsv(const std::string &path) const;
   void SaveTable(const std::string &path, bool bjd) const;
 
+  // Adds the minima of a literature file (its text, read from file) to the
+  // list as minima of star; returns how many. The elements are the
+  // catalogue's, else those the star's protocols were counted with; the
+  // coordinates likewise. The lines it could not read are in Skipped
+  // afterwards. Raises EKalvornaError when BJD moments cannot be turned
+  // into HJD (no coordinates).
+  int AddLiterature(std::string_view text, const std::string &file, const std::string &star);
+  std::vector<std::string> Skipped;
+
 private:
   TScanResult FResult;
+  // Added from the literature: kept when the protocols are read anew.
+  std::vector<TSeasonMinimum> FLiterature;
 };
 
 // A minimum from elsewhere (the literature, a database export).
@@ -121,7 +133,8 @@ public:
   // The chart data: its points are the star's minima (first from the list,
   // then from the literature) and the elements O - C is counted from.
   TOCChartData Data;
-  // For each point: the row of the list it comes from, or -1 (literature).
+  // For each point: the row of the list it comes from, or -1 (literature
+  // added to the diagram alone).
   std::vector<int> Origin;
   bool Quadratic = false;
   // Huber weights for minima far from the others; M0 at the centre of the data.
@@ -135,10 +148,11 @@ public:
   void Refit();
   // Leaves a point out of the fit or takes it back; refits.
   void Toggle(int point);
-  // Adds the minima of a literature file (its text); returns how many.
-  // The lines it could not read are in Skipped afterwards. Raises
-  // EKalvornaError when BJD moments cannot be turned into HJD (no coordinates).
-  int AddLiterature(std::string_view text);
+  // Adds the minima of a literature file (its text, read from file);
+  // returns how many. The lines it could not read are in Skipped
+  // afterwards. Raises EKalvornaError when BJD moments cannot be turned
+  // into HJD (no coordinates).
+  int AddLiterature(std::string_view text, const std::string &file = "");
   std::vector<std::string> Skipped;
   // The fit in words, in Czech, or why there is none.
   std::string FitText() const;
@@ -165,7 +179,26 @@ public:
   // false when the catalogue refused.
   bool SaveElements(TKatalog &catalog) const;
 
+  // The minimum behind a point.
+  const TSeasonMinimum &MinimumOf(int point) const { return FMinima[static_cast<size_t>(point)]; }
+  // A point in one line, to tell it from others on the same spot: star,
+  // night, kind and filter or the literature, observer or source, file.
+  std::string PointText(int point) const;
+  // The menu item that leaves the point out or takes it back.
+  std::string ToggleText(int point) const;
+  // Everything the diagram knows of a point, in a few lines.
+  std::string PointDetails(int point) const;
+
   void Paint(IChartCanvas &canvas) const;
-  // The point under the mouse, or -1.
-  int Hit(IChartCanvas &canvas, int x, int y) const;
+  // Every point under the mouse, the nearest first.
+  std::vector<int> Hits(IChartCanvas &canvas, int x, int y) const;
+  // The details of every point under the mouse; empty when there is none.
+  std::string ToolTip(IChartCanvas &canvas, int x, int y) const;
+
+private:
+  std::vector<TSeasonMinimum> FMinima; // one for each point
 };
+
+// Where a minimum comes from: "vlastní" (a protocol) or "literatura" with
+// the list's file name.
+std::string SourceText(const TSeasonMinimum &minimum);

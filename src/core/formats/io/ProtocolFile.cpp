@@ -291,6 +291,14 @@ public:
     // missing would otherwise pass for an empty part of the protocol.
     if (parser.EndedInMarkup() || !FEnded)
       throw EKalvornaError(FileNamed(FFileName) + " je neúplný: chybí konec protokolu.");
+    // A moment centuries before any observation (a damaged or hand-edited
+    // file) is put on the protocol's night at its time of day, once here,
+    // so that the chart, the report and the saved file all see one value.
+    TProtocol &p = FResult.Protocol;
+    if (std::isfinite(p.MinimumJD) && p.MinimumJD != PlausibleMinimumJD(p.MinimumJD, p.Datum)) {
+      p.MinimumJD = PlausibleMinimumJD(p.MinimumJD, p.Datum);
+      FResult.Warnings.push_back(BadMinimumWarning);
+    }
     return std::move(FResult);
   }
 
@@ -482,6 +490,12 @@ int MinimumJDDecimals(double jd) {
   // What arithmetic on a four-decimal moment leaves over (moving it to
   // another night adds whole days) is not a decimal the observer meant.
   return std::fabs(jd - four) <= MinimumJDSlack ? 4 : 6;
+}
+
+double PlausibleMinimumJD(double jd, TDateTime evening) {
+  if (jd < ReducedJDOffset)
+    return Trunc(DateTimeToJD(evening + 1)) + Frac(jd);
+  return jd;
 }
 
 double StoredMinimumJD(double jd) {

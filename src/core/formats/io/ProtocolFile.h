@@ -35,6 +35,11 @@ std::string WriteProtocol(const TProtocol &protocol);
 // that a reopened file shows exactly what was shown before it was saved.
 int MinimumJDDecimals(double jd);
 double StoredMinimumJD(double jd);
+// A moment of minimum as the protocol may hold it: one before the epoch of
+// reduced Julian dates (a reduced date read or typed without its offset, a
+// damaged file) lies on the night that begins on the evening date, at the
+// same time of day; any other moment is returned as it is.
+double PlausibleMinimumJD(double jd, TDateTime evening);
 // The civil moment of the stored moment of minimum, to the nearest tenth of
 // a second: kept to six decimals, a moment set to a whole minute lies up to
 // 0.04 s before it, and its "hh:nn" must not show the minute before.

@@ -4,6 +4,9 @@
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -18,6 +21,25 @@ bool IsNameChar(unsigned char b) {
 // Every control character counts as a blank, not only space, tab and line ends.
 bool IsBlank(unsigned char b) {
   return b <= 0x20;
+}
+
+// Whether any byte lies in 0x80-0x9F (the top three bits 100). Eight bytes
+// are looked at in one step: the whole file is searched before it is read.
+bool HoldsWindows1250Bytes(std::string_view bytes) {
+  constexpr std::uint64_t Tops = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, bytes.data() + i, 8);
+    // Bit 7 of each byte set, with bits 6 and 5 of the same byte clear
+    // (shifted up into bit 7); what crosses between bytes lands in bits 0-1.
+    if (w & ~(w << 1) & ~(w << 2) & Tops)
+      return true;
+  }
+  for (; i < bytes.size(); ++i)
+    if ((static_cast<unsigned char>(bytes[i]) & 0xE0) == 0x80)
+      return true;
+  return false;
 }
 
 char Fold(unsigned char b) {
@@ -278,13 +300,10 @@ void TXMLParser::Parse() {
   // holds; in Windows-1250 they are š, ž, ť, Š, Ž, Ť and the quotes. A file
   // that has them was written in Windows-1250 whatever it declares.
   FReadAsWindows1250 = false;
-  if (FEncoding == TXMLEncoding::Iso88592)
-    for (const char c : FSource)
-      if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) {
-        FEncoding = TXMLEncoding::Windows1250;
-        FReadAsWindows1250 = true;
-        break;
-      }
+  if (FEncoding == TXMLEncoding::Iso88592 && HoldsWindows1250Bytes(FSource)) {
+    FEncoding = TXMLEncoding::Windows1250;
+    FReadAsWindows1250 = true;
+  }
   FPosition = FEncoding == TXMLEncoding::Utf8 && FSource.compare(0, Utf8Bom.size(), Utf8Bom) == 0
                   ? Utf8Bom.size()
                   : 0;
@@ -315,6 +334,21 @@ void TXMLParser::Parse() {
       if (end > start) {
         (FState == TState::Text ? FText : FAttributeValue).append(FSource, start, end - start);
         FColumn += static_cast<int>(end - start);
+        FPrevious = static_cast<unsigned char>(FSource[end - 1]);
+        FPosition = end;
+        continue;
+      }
+    }
+    // Names likewise: their bytes are letters, digits and "_", never a line end.
+    if (FState == TState::ElementName || FState == TState::AttributeName || FState == TState::EndTagName) {
+      std::string &name = FState == TState::AttributeName ? FAttributeName : FElementName;
+      size_t end = FPosition;
+      while (end < FSource.size() && IsNameChar(static_cast<unsigned char>(FSource[end]))) {
+        name.push_back(Fold(static_cast<unsigned char>(FSource[end])));
+        ++end;
+      }
+      if (end > FPosition) {
+        FColumn += static_cast<int>(end - FPosition);
         FPrevious = static_cast<unsigned char>(FSource[end - 1]);
         FPosition = end;
         continue;
@@ -486,7 +520,15 @@ void TXMLParser::Step(unsigned char b) {
 
   case TState::Value:
     if (b == '"') {
-      FAttributes.push_back(FAttributeName + "=" + Decoded(FAttributeValue));
+      std::string entry;
+      entry.reserve(FAttributeName.size() + 1 + FAttributeValue.size());
+      entry.append(FAttributeName).push_back('=');
+      // The value is already in UTF-8 unless the file declared it: then it is checked.
+      if (FEncoding == TXMLEncoding::Utf8)
+        entry.append(Decoded(FAttributeValue));
+      else
+        entry.append(FAttributeValue);
+      FAttributes.push_back(std::move(entry));
       FAttributeName.clear();
       FAttributeValue.clear();
       FState = TState::AfterValue;
@@ -608,11 +650,23 @@ std::string EntityValue(std::string_view name) {
 namespace {
 
 // The entry of the first attribute of that name, or nullptr.
+// Names compared with A-Z and a-z alike, in place: every row of a protocol
+// asks for a few attributes, and copies in upper case would cost more than
+// the reading of the row.
+bool SameAttrName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i]))
+      return false;
+  return true;
+}
+
 const std::string *FindAttr(const TAttrList &attributes, std::string_view name) {
-  const std::string wanted = AsciiUpperCase(name);
   for (const std::string &entry : attributes) {
     const auto eq = entry.find('=');
-    if (eq != std::string::npos && AsciiUpperCase(std::string_view(entry).substr(0, eq)) == wanted)
+    if (eq != std::string::npos && SameAttrName(std::string_view(entry).substr(0, eq), name))
       return &entry;
   }
   return nullptr;

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace {
@@ -32,18 +34,23 @@ struct TEarthState {
 // the expansion below keeps the light time to well under a microsecond.
 constexpr double GridDays = 0.125;
 
-// The Earth at the grid point nearest the TDB moment (two parts); each
-// thread keeps its own points, so that threads never wait for each other.
-const TEarthState &EarthNear(double tdb1, double tdb2, double &step) {
-  thread_local std::unordered_map<long long, TEarthState> grid;
+// The Earth at the grid point nearest the TDB moment (two parts). One grid
+// serves every thread and every later list: the threads of a scan read
+// nights in turn, and each point costs the full series (about 0.1 ms), so
+// points a thread of its own would compute again are shared instead. A copy
+// is returned, as another thread may clear the grid meanwhile.
+TEarthState EarthNear(double tdb1, double tdb2, double &step) {
+  static std::shared_mutex lock;
+  static std::unordered_map<long long, TEarthState> grid;
   const double days = (tdb1 - MJDEpoch) + tdb2;
   const double index = std::round(days / GridDays);
   step = days - index * GridDays;
   const long long key = static_cast<long long>(index);
-  if (const auto found = grid.find(key); found != grid.end())
-    return found->second;
-  if (grid.size() > 16384)
-    grid.clear();
+  {
+    const std::shared_lock reading(lock);
+    if (const auto found = grid.find(key); found != grid.end())
+      return found->second;
+  }
   TEarthState state{};
   double pvh[2][3];
   // The status only flags dates outside 1900-2100, where the series still
@@ -55,7 +62,11 @@ const TEarthState &EarthNear(double tdb1, double tdb2, double &step) {
   // time of day passed as UT only matters to terms that vanish there.
   const double at = index * GridDays;
   state.TdbMinusTT = eraDtdb(MJDEpoch, at, at - std::floor(at), 0.0, 0.0, 0.0) / ERFA_DAYSEC;
-  return grid.emplace(key, state).first->second;
+  const std::unique_lock writing(lock);
+  if (grid.size() > 16384)
+    grid.clear();
+  grid.emplace(key, state);
+  return state;
 }
 
 // The Earth's barycentric position (au) dotted with the direction to the
@@ -64,7 +75,7 @@ double LightTimeDays(double tdb1, double tdb2, double raHours, double decDegrees
   if (!(std::fabs(tdb1 + tdb2) < 1e9))
     return std::numeric_limits<double>::quiet_NaN();
   double step = 0.0;
-  const TEarthState &earth = EarthNear(tdb1, tdb2, step);
+  const TEarthState earth = EarthNear(tdb1, tdb2, step);
   // Position, velocity and the Sun's pull (the acceleration of the Earth
   // about the barycentre, to the accuracy needed here): the position a
   // step of up to 1.5 hours away is then good to a few metres.

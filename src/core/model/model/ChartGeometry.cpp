@@ -110,12 +110,6 @@ std::int32_t ClampCoordinate(double value) {
   return std::clamp(RoundToInt32(value), -CoordinateLimit, CoordinateLimit);
 }
 
-double RepairedMinimumJD(const TDocument &doc) {
-  if (doc.MinimumJD < ReducedJDOffset)
-    return Trunc(DateTimeToJD(doc.Datum + 1)) + Frac(doc.MinimumJD);
-  return doc.MinimumJD;
-}
-
 std::string ChartTimeLabel(double jd) {
   return FormatDateTime("hh:nn", JDToDateTime(jd));
 }

@@ -103,11 +103,6 @@ TChartData CollectChartPoints(TFormular &formular, const TDocument &doc, bool re
 constexpr std::int32_t CoordinateLimit = 1 << 20;
 std::int32_t ClampCoordinate(double value);
 
-// The moment of minimum of a protocol whose value is a reduced JD, moved
-// onto the night that begins on the evening date (the rule of a change of
-// that date). Full JDs come back unchanged.
-double RepairedMinimumJD(const TDocument &doc);
-
 // "hh:nn" of the UT time of a JD.
 std::string ChartTimeLabel(double jd);
 // A JD as a reduced JD with the given decimals ("53444,40").

@@ -153,8 +153,7 @@ void TDocument::SetRowsAndMinimum(const TProtocol &p) {
     Grid.SetCell(3, row, cells.Derived);
     Grid.SetCell(4, row, cells.Note);
   }
-  MinimumJD = p.MinimumJD;
-  MinimumTimed = p.Report.Timed;
+  RestoreMinimum(p);
   AcceptedMinimum.reset();
   if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
     AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
@@ -178,17 +177,43 @@ void TDocument::UpdateReport() {
   Ephemeris = report.Ephemeris;
 }
 
+void TDocument::SetMinimum(double jd, TMinimumOrigin origin) {
+  MinimumJD = PlausibleMinimumJD(jd, Datum);
+  switch (origin) {
+  case TMinimumOrigin::Observer:
+    MinimumTimed = true;
+    break;
+  case TMinimumOrigin::Program:
+    MinimumTimed = false;
+    break;
+  case TMinimumOrigin::NewProtocol:
+    // Neither set by the observer nor known not to be: saved without saying.
+    MinimumTimed.reset();
+    break;
+  case TMinimumOrigin::Dragging:
+  case TMinimumOrigin::Night:
+    break;
+  }
+}
+
+void TDocument::RestoreMinimum(const TProtocol &p) {
+  MinimumJD = p.MinimumJD;
+  MinimumTimed = p.Report.Timed;
+}
+
+double TDocument::MinimumOnNight() const {
+  return Trunc(DateTimeToJD(Datum + 1)) + Frac(MinimumJD);
+}
+
 bool TDocument::MoveMinimumToNight() {
-  // Same time of night, on the night that begins on the evening date.
   const double previous = MinimumJD;
-  MinimumJD = Trunc(DateTimeToJD(Datum + 1)) + Frac(MinimumJD);
+  SetMinimum(MinimumOnNight(), TMinimumOrigin::Night);
   return MinimumJD != previous;
 }
 
 void TDocument::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
-  MinimumJD = timing.T;
-  MinimumTimed = true;
   AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
+  SetMinimum(timing.T, TMinimumOrigin::Observer);
 }
 
 void TDocument::SetCatalogValues(const std::string &name, const std::string &ra, const std::string &dec,

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// Who placed the moment of minimum: it decides what the protocol states
+// about the moment (TMinimumReportData::Timed).
+enum class TMinimumOrigin {
+  Observer,    // typed, moved by the minute buttons, a finished drag
+  Dragging,    // a drag still under way: what it means is known at its end
+  Night,       // the evening date changed: the same time on the new night
+  Program,     // an import's first measurement, a prediction
+  NewProtocol, // the middle of a new protocol's night: nothing stated
+};
+
 // The evenings a protocol's date may name.
 TDateTime FirstNightDate();
 TDateTime LastNightDate();
@@ -96,13 +106,23 @@ public:
   TMinimumReport MinimumReport(double minimumJD, double minimumHJD) const;
 
   // --- changes of the minimum and of the catalogue values
+  // The one way the moment of minimum changes (whole documents put back by
+  // open and undo aside): a moment before any observation is put on the
+  // protocol's night, and what the protocol states about it follows its
+  // origin. The report is the caller's to update.
+  void SetMinimum(double jd, TMinimumOrigin origin);
+  // Puts back the moment and what is known of it from a whole protocol
+  // (open, undo).
+  void RestoreMinimum(const TProtocol &protocol);
   // Computes the report of the minimum (heliocentric moment, BJD, the
   // comparison with the light elements) from the moment as the file will
   // keep it, so that a saved and reopened protocol gives the very same
   // values. Without readable coordinates nothing heliocentric is stated.
   void UpdateReport();
-  // Moves the moment of minimum onto the night that begins on the evening
-  // date, at the same time of night; true when it moved.
+  // The moment of minimum at the same time of night on the night that
+  // begins on the evening date.
+  double MinimumOnNight() const;
+  // Moves the moment of minimum there; true when it moved.
   bool MoveMinimumToNight();
   // A moment of the minimum assistant becomes the protocol's, with its
   // method and uncertainty.

@@ -183,12 +183,30 @@ void TFormState::DropSuggestion() {
   Ui.RepaintChart();
 }
 
-void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
-  Doc.AcceptMinimum(method, timing);
-  // From here on as if the moment had been typed.
+void TFormState::SetMinimum(double jd, TMinimumOrigin origin) {
+  Doc.SetMinimum(jd, origin);
+  if (Updating)
+    return;
+  // The observer or the night has moved the minimum; a proposal on the
+  // chart answered the moment before.
+  DropSuggestion();
   UpdateMinimum();
-  if (Formular)
-    Formular->CountEstimates();
+  // A new evening is shown with the rest of the view; a moment placed on
+  // the chart is shown at once.
+  if (origin != TMinimumOrigin::Night)
+    Ui.RepaintChart();
+}
+
+void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
+  Doc.AcceptedMinimum = TDocument::TAcceptedMinimum{timing.T, method, timing.Sigma};
+  // From here on as if the moment had been typed.
+  SetMinimum(timing.T, TMinimumOrigin::Observer);
+}
+
+bool TFormState::MoveMinimumToNight() {
+  const double previous = Doc.MinimumJD;
+  SetMinimum(Doc.MinimumOnNight(), TMinimumOrigin::Night);
+  return Doc.MinimumJD != previous;
 }
 
 void TFormState::ApplyHeader(const TProtocol &p, bool preferHistory) {

@@ -96,9 +96,19 @@ public:
   void UpdateMinimum();
   // The proposal on the chart no longer answers what is shown.
   void DropSuggestion();
+  // The one way the moment of minimum changes (whole documents put back by
+  // open and undo aside): the document takes the moment (TDocument::
+  // SetMinimum), the proposal is dropped, the report values follow and the
+  // chart is repainted. While the program fills the form only the moment is
+  // set; the filler recalculates at its end. The editor records it as an
+  // undo step.
+  virtual void SetMinimum(double jd, TMinimumOrigin origin);
   // A method's moment of the minimum assistant becomes the protocol's, with
-  // the method and its uncertainty, and the values derived from it follow.
+  // the method and its uncertainty, as if the observer had typed it.
   void AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing);
+  // Moves the moment of minimum onto the night that begins on the evening
+  // date, at the same time of night; true when it moved.
+  bool MoveMinimumToNight();
 
   // --- the protocol as data
   // The header, closing fields and minimum of the protocol shown, without

@@ -52,7 +52,6 @@ void SetFont(TPrintEngine &engine, const char *name, double size, bool bold) {
 } // namespace
 
 void PrintLightCurve(TFormular &formular, TDocument &doc, TPrintEngine &engine, const TLightCurveKind &kind) {
-  doc.MinimumJD = RepairedMinimumJD(doc);
   const double minimum = doc.MinimumJD;
 
   const TChartData data = CollectChartPoints(formular, doc, false, kind.DrawsLimits);

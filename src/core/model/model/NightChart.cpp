@@ -31,36 +31,44 @@ int SkyClass(double sunAltitude) {
   return 4;
 }
 
-// A curve of altitudes over the chart, drawn in short straight pieces; the
-// parts below the horizon are left out. A dashed curve takes longer pieces,
-// as each piece starts its dashes anew.
+// A curve of altitudes over the pixel columns from x0 to x1 (the whole
+// chart unless told), drawn in short straight pieces, shifted down by dy
+// pixels; the parts below the horizon are left out. A dashed curve takes
+// longer pieces, as each piece starts its dashes anew.
 template <typename F>
-void DrawCurve(IChartCanvas &canvas, const TNightChartLayout &l, F altitudeAt, bool dashed = false) {
+void DrawCurve(IChartCanvas &canvas, const TNightChartLayout &l, F altitudeAt, bool dashed = false,
+               int x0 = -1, int x1 = -1, int dy = 0) {
+  if (x0 < 0) {
+    x0 = l.Left;
+    x1 = l.Right;
+  }
   const int step = dashed ? 8 : 3;
-  int px = l.Left;
-  double pa = altitudeAt(l.From);
-  for (int x = l.Left + step;; x += step) {
-    const int cx = std::min(x, l.Right);
-    const double t = l.From + (l.To - l.From) * (cx - l.Left) / std::max(1, l.Right - l.Left);
-    const double a = altitudeAt(t);
-    if (pa >= 0.0 || a >= 0.0) {
+  const auto timeAt = [&](int x) {
+    return l.From + (l.To - l.From) * (x - l.Left) / std::max(1, l.Right - l.Left);
+  };
+  int px = x0;
+  double pa = altitudeAt(timeAt(x0));
+  for (int x = x0 + step;; x += step) {
+    const int cx = std::min(x, x1);
+    const double a = altitudeAt(timeAt(cx));
+    if ((pa >= 0.0 || a >= 0.0) && cx > px) {
       // A piece that crosses the horizon ends where it crosses.
-      int x1 = px;
-      int x2 = cx;
+      int xa = px;
+      int xb = cx;
       double a1 = pa;
       double a2 = a;
       if (a1 < 0.0) {
-        x1 = px + static_cast<int>(std::lround((cx - px) * (-a1) / (a2 - a1)));
+        xa = px + static_cast<int>(std::lround((cx - px) * (-a1) / (a2 - a1)));
         a1 = 0.0;
       } else if (a2 < 0.0) {
-        x2 = px + static_cast<int>(std::lround((cx - px) * a1 / (a1 - a2)));
+        xb = px + static_cast<int>(std::lround((cx - px) * a1 / (a1 - a2)));
         a2 = 0.0;
       }
-      canvas.Line(x1, l.Y(a1), x2, l.Y(a2));
+      canvas.Line(xa, l.Y(a1) + dy, xb, l.Y(a2) + dy);
     }
     px = cx;
     pa = a;
-    if (cx >= l.Right)
+    if (cx >= x1)
       break;
   }
 }
@@ -238,6 +246,7 @@ void PaintNightChart(IChartCanvas &canvas, const TNightSky &sky, const std::vect
   // The stars, each in a colour of its own, every minimum circled with its
   // window marked on the curve.
   const double window = options.WindowHours / 24.0;
+  const int eclipseHalf = std::max(1, canvas.TextHeight("0") / 10);
   canvas.SetBrushClear();
   for (size_t i = 0; i < stars.size(); ++i) {
     const TNightChartStar &star = stars[i];
@@ -253,6 +262,24 @@ void PaintNightChart(IChartCanvas &canvas, const TNightSky &sky, const std::vect
       const int x = l.X(mark.JD);
       const int y = l.Y(std::max(0.0, altitudeAt(mark.JD)));
       canvas.SetPenColor(color);
+      // The eclipse: the stretch of the curve it lasts, drawn thick (three
+      // pixels on a screen, as much thicker as the font is on paper),
+      // closed by a tick at either end that lies in view.
+      if (mark.Begin < mark.End) {
+        const double from = std::max(mark.Begin, l.From);
+        const double to = std::min(mark.End, l.To);
+        if (from < to) {
+          for (int dy = -eclipseHalf; dy <= eclipseHalf; ++dy)
+            if (dy != 0)
+              DrawCurve(canvas, l, altitudeAt, false, l.X(from), l.X(to), dy);
+          for (const double t : {mark.Begin, mark.End}) {
+            if (t < l.From || t > l.To)
+              continue;
+            const int ey = l.Y(std::max(0.0, altitudeAt(t)));
+            canvas.Line(l.X(t), ey - 7 * eclipseHalf, l.X(t), ey + 7 * eclipseHalf + 1);
+          }
+        }
+      }
       canvas.Ellipse(x - 4, y - 4, x + 5, y + 5);
       for (const double t : {mark.JD - window, mark.JD + window}) {
         if (window <= 0.0 || t < l.From || t > l.To)

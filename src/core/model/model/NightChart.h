@@ -3,19 +3,24 @@
 #include "analysis/NightSky.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 class IChartCanvas;
 
 // The picture of a night: the altitude of chosen stars over the night with
-// their minima marked, the Sun's twilights shaded behind them and the Moon's
+// their minima marked and their eclipses drawn thick, the Sun's twilights shaded behind them and the Moon's
 // altitude dashed. Drawn through the chart canvas, so the same picture goes
 // to the screen, to paper and into an image.
 
 struct TNightChartMark {
   double JD = 0.0;
   bool Secondary = false;
+  // Begin and end of the eclipse (JD), drawn as a thick stretch of the
+  // star's curve; NaN when the duration is not known.
+  double Begin = std::numeric_limits<double>::quiet_NaN();
+  double End = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct TNightChartStar {

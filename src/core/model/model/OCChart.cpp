@@ -79,12 +79,26 @@ int TOCChartLayout::Y(double ocMinutes) const {
   return static_cast<int>(std::lround(std::clamp(y, -1e6, 1e6)));
 }
 
+int TOCChartLayout::YResidual(double minutes) const {
+  // A point left out of the fit may lie far off; it stays on the panel's edge.
+  const double y = ResidualBottom -
+                   (minutes - ResidualFrom) / (ResidualTo - ResidualFrom) * (ResidualBottom - ResidualTop);
+  return static_cast<int>(std::lround(std::clamp(y, double(ResidualTop), double(ResidualBottom))));
+}
+
 double OCMinutes(const TOCChartData &data, const TOCPoint &point) {
   return (point.Time - (data.M0 + data.Period * point.Epoch)) * 1440.0;
 }
 
 double OCAcross(const TOCChartData &data, const TOCPoint &point) {
   return data.ByDate ? point.Time - 2400000.0 : point.Epoch;
+}
+
+std::optional<double> OCResidualMinutes(const TOCChartData &data, const TOCPoint &point) {
+  if (!data.Fit)
+    return std::nullopt;
+  const double r = (point.Time - data.Fit->Computed(point.Epoch)) * 1440.0;
+  return std::isfinite(r) ? std::optional<double>(r) : std::nullopt;
 }
 
 TOCChartLayout LayoutOCChart(IChartCanvas &canvas, const TOCChartData &data) {
@@ -127,44 +141,117 @@ TOCChartLayout LayoutOCChart(IChartCanvas &canvas, const TOCChartData &data) {
   const double oSpan = std::max(oMax - oMin, 2.0) * 1.15;
   l.OCFrom = middle - oSpan / 2;
   l.OCTo = middle + oSpan / 2;
+
+  // The residuals get the lower part, scaled to the minima in the fit (one
+  // left out for lying far off would flatten the rest), symmetric about
+  // the fit and never less than a minute up and down.
+  if (data.Fit) {
+    double reach = 1.0;
+    for (const TOCPoint &p : data.Points)
+      if (const auto r = OCResidualMinutes(data, p); r && !p.Excluded)
+        reach = std::max(reach, std::fabs(*r) + p.Sigma * 1440.0);
+    const int height = l.Bottom - l.Top;
+    const int gap = digit + 10;
+    const int panel = std::max(40, height * 3 / 10);
+    // A picture too small for two panels shows the diagram alone.
+    if (height - panel - gap >= 60) {
+      l.ResidualBottom = l.Bottom;
+      l.ResidualTop = l.Bottom - panel;
+      l.Bottom = l.ResidualTop - gap;
+      l.ResidualTo = reach * 1.15;
+      l.ResidualFrom = -l.ResidualTo;
+    }
+  }
   return l;
 }
+
+namespace {
+
+void DrawFrame(IChartCanvas &canvas, int left, int top, int right, int bottom) {
+  canvas.SetPenColor(clBlack);
+  canvas.Line(left, top, left, bottom);
+  canvas.Line(left, bottom, right, bottom);
+  canvas.Line(right, bottom, right, top);
+  canvas.Line(right, top, left, top);
+}
+
+// Horizontal grid lines with their minutes at the left edge; the zero line
+// in zeroColor.
+template <typename TToY>
+void DrawMinutesGrid(IChartCanvas &canvas, const TOCChartLayout &l, double from, double to, int count,
+                     std::uint32_t zeroColor, TToY toY) {
+  const int digit = canvas.TextHeight("0");
+  const double step = NiceStep(to - from, count);
+  for (double v = std::ceil(from / step) * step; v <= to + 1e-9; v += step) {
+    const int y = toY(v);
+    canvas.SetPenColor(std::fabs(v) < step / 2 ? zeroColor : 0xE0E0E0);
+    canvas.Line(l.Left, y, l.Right, y);
+    const std::string label = AxisNumber(v, step);
+    canvas.PaintText(l.Left - 5 - canvas.TextWidth(label), y - digit / 2, label);
+  }
+}
+
+// A minimum's symbol at (x, y) with its error bar from y1 to y2.
+void DrawPoint(IChartCanvas &canvas, const TOCPoint &p, int x, int y, int y1, int y2) {
+  const std::uint32_t color = ColorOf(p);
+  canvas.SetPenColor(color);
+  if (p.Sigma > 0) {
+    canvas.Line(x, y1, x, y2 + 1);
+    canvas.Line(x - 2, y1, x + 3, y1);
+    canvas.Line(x - 2, y2, x + 3, y2);
+  }
+  if (p.Source == TOCSource::CCD && !p.Secondary)
+    canvas.FillRect(x - SymbolRadius, y - SymbolRadius, x + SymbolRadius + 1, y + SymbolRadius + 1, color);
+  else
+    DrawSymbol(canvas, x, y, p);
+  if (p.Excluded) {
+    canvas.Line(x - SymbolRadius - 2, y - SymbolRadius - 2, x + SymbolRadius + 3, y + SymbolRadius + 3);
+    canvas.Line(x + SymbolRadius + 2, y - SymbolRadius - 2, x - SymbolRadius - 3, y + SymbolRadius + 3);
+  } else if (p.RobustWeight < 1.0) {
+    const int r = SymbolRadius + 3;
+    canvas.SetPenColor(OCFitColor);
+    canvas.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+  }
+}
+
+} // namespace
 
 void PaintOCChart(IChartCanvas &canvas, const TOCChartData &data) {
   const TOCChartLayout l = LayoutOCChart(canvas, data);
   canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), clWhite);
   const int digit = canvas.TextHeight("0");
+  // The axis across is shared: its numbers go under the lowest panel.
+  const int axisBottom = l.HasResiduals() ? l.ResidualBottom : l.Bottom;
 
   // Grid and axes.
   canvas.SetPenStyle(TPenStyle::Solid);
-  const double yStep = NiceStep(l.OCTo - l.OCFrom, 6);
-  for (double v = std::ceil(l.OCFrom / yStep) * yStep; v <= l.OCTo + 1e-9; v += yStep) {
-    const int y = l.Y(v);
-    canvas.SetPenColor(std::fabs(v) < yStep / 2 ? 0x808080 : 0xE0E0E0);
-    canvas.Line(l.Left, y, l.Right, y);
-    const std::string label = AxisNumber(v, yStep);
-    canvas.PaintText(l.Left - 5 - canvas.TextWidth(label), y - digit / 2, label);
-  }
+  DrawMinutesGrid(canvas, l, l.OCFrom, l.OCTo, 6, 0x808080, [&l](double v) { return l.Y(v); });
   const double xStep = NiceStep(l.EpochTo - l.EpochFrom, 8);
   for (double v = std::ceil(l.EpochFrom / xStep) * xStep; v <= l.EpochTo + 1e-9; v += xStep) {
     const int x = l.X(v);
     canvas.SetPenColor(0xE0E0E0);
     canvas.Line(x, l.Top, x, l.Bottom);
+    if (l.HasResiduals())
+      canvas.Line(x, l.ResidualTop, x, l.ResidualBottom);
     const std::string label = AxisNumber(v, xStep);
-    canvas.PaintText(x - canvas.TextWidth(label) / 2, l.Bottom + 4, label);
+    canvas.PaintText(x - canvas.TextWidth(label) / 2, axisBottom + 4, label);
   }
-  canvas.SetPenColor(clBlack);
-  canvas.Line(l.Left, l.Top, l.Left, l.Bottom);
-  canvas.Line(l.Left, l.Bottom, l.Right, l.Bottom);
-  canvas.Line(l.Right, l.Bottom, l.Right, l.Top);
-  canvas.Line(l.Right, l.Top, l.Left, l.Top);
+  DrawFrame(canvas, l.Left, l.Top, l.Right, l.Bottom);
   canvas.PaintText(l.Left, 4, data.Title);
   const std::string yTitle = "O−C (min)";
   canvas.PaintText(l.Left, 4 + digit + 2, yTitle);
   const std::string xTitle = data.ByDate ? "HJD − 2400000" : "epocha";
-  canvas.PaintText(l.Right - canvas.TextWidth(xTitle), l.Bottom + 6 + digit, xTitle);
+  canvas.PaintText(l.Right - canvas.TextWidth(xTitle), axisBottom + 6 + digit, xTitle);
   if (!data.Note.empty() && canvas.TextWidth(data.Note) < l.Right - l.Left - canvas.TextWidth(xTitle) - 20)
-    canvas.PaintText(l.Left, l.Bottom + 6 + digit, data.Note);
+    canvas.PaintText(l.Left, axisBottom + 6 + digit, data.Note);
+
+  // The residuals' panel: the fit is its zero line.
+  if (l.HasResiduals()) {
+    DrawMinutesGrid(canvas, l, l.ResidualFrom, l.ResidualTo, 3, OCFitColor,
+                    [&l](double v) { return l.YResidual(v); });
+    DrawFrame(canvas, l.Left, l.ResidualTop, l.Right, l.ResidualBottom);
+    canvas.PaintText(l.Left, l.ResidualTop - digit - 3, "odchylky od proložení (min)");
+  }
 
   // The fitted ephemeris, against the elements the diagram counts from.
   if (data.Fit) {
@@ -194,43 +281,36 @@ void PaintOCChart(IChartCanvas &canvas, const TOCChartData &data) {
       const double oc = OCMinutes(data, p);
       if (!std::isfinite(oc))
         continue;
+      const double bar = p.Sigma * 1440.0;
       const int x = l.X(OCAcross(data, p));
-      const int y = l.Y(oc);
-      const std::uint32_t color = ColorOf(p);
-      canvas.SetPenColor(color);
-      if (p.Sigma > 0) {
-        const int y1 = l.Y(oc + p.Sigma * 1440.0);
-        const int y2 = l.Y(oc - p.Sigma * 1440.0);
-        canvas.Line(x, y1, x, y2 + 1);
-        canvas.Line(x - 2, y1, x + 3, y1);
-        canvas.Line(x - 2, y2, x + 3, y2);
-      }
-      if (p.Source == TOCSource::CCD && !p.Secondary)
-        canvas.FillRect(x - SymbolRadius, y - SymbolRadius, x + SymbolRadius + 1, y + SymbolRadius + 1,
-                        color);
-      else
-        DrawSymbol(canvas, x, y, p);
-      if (p.Excluded) {
-        canvas.Line(x - SymbolRadius - 2, y - SymbolRadius - 2, x + SymbolRadius + 3, y + SymbolRadius + 3);
-        canvas.Line(x + SymbolRadius + 2, y - SymbolRadius - 2, x - SymbolRadius - 3, y + SymbolRadius + 3);
-      }
+      DrawPoint(canvas, p, x, l.Y(oc), l.Y(oc + bar), l.Y(oc - bar));
+      if (const auto r = OCResidualMinutes(data, p); r && l.HasResiduals())
+        DrawPoint(canvas, p, x, l.YResidual(*r), l.YResidual(*r + bar), l.YResidual(*r - bar));
     }
 }
 
-int OCChartHit(const TOCChartLayout &layout, const TOCChartData &data, int x, int y) {
-  int best = -1;
-  long long bestDistance = static_cast<long long>(HitRadius) * HitRadius + 1;
+std::vector<int> OCChartHits(const TOCChartLayout &layout, const TOCChartData &data, int x, int y) {
+  std::vector<std::pair<long long, int>> near;
+  const auto distance = [x, y](int px, int py) {
+    const long long dx = px - x;
+    const long long dy = py - y;
+    return dx * dx + dy * dy;
+  };
   for (size_t i = 0; i < data.Points.size(); ++i) {
-    const double oc = OCMinutes(data, data.Points[i]);
+    const TOCPoint &p = data.Points[i];
+    const double oc = OCMinutes(data, p);
     if (!std::isfinite(oc))
       continue;
-    const long long dx = layout.X(OCAcross(data, data.Points[i])) - x;
-    const long long dy = layout.Y(oc) - y;
-    const long long d = dx * dx + dy * dy;
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = static_cast<int>(i);
-    }
+    const int px = layout.X(OCAcross(data, p));
+    long long d = distance(px, layout.Y(oc));
+    if (const auto r = OCResidualMinutes(data, p); r && layout.HasResiduals())
+      d = std::min(d, distance(px, layout.YResidual(*r)));
+    if (d <= static_cast<long long>(HitRadius) * HitRadius)
+      near.emplace_back(d, static_cast<int>(i));
   }
-  return best;
+  std::stable_sort(near.begin(), near.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<int> hits;
+  for (const auto &[d, i] : near)
+    hits.push_back(i);
+  return hits;
 }

@@ -117,8 +117,7 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   // minimum line starts.
   Doc.SetDatum(night.Evening);
   // Where the night starts, not where the observer found the minimum.
-  Doc.MinimumJD = first->JD;
-  Doc.MinimumTimed = false;
+  Doc.SetMinimum(first->JD, TMinimumOrigin::Program);
   if (series)
     TakeSeriesNames(*series, report);
   return report;

@@ -33,9 +33,7 @@ void TFormular::ClearBase() {
   Doc.PER = fresh.PER;
   Doc.Sestupnych = fresh.Sestupnych;
   // 0 h UT of the day after the evening: the middle of the observing night.
-  Doc.MinimumJD = NightMiddleJD(Doc.Datum);
-  // Neither set by the observer nor known not to be: saved without saying.
-  Doc.MinimumTimed.reset();
+  Doc.SetMinimum(NightMiddleJD(Doc.Datum), TMinimumOrigin::NewProtocol);
   NextCompRow = 1;
 }
 
