@@ -15,7 +15,6 @@
 #include "util/Utils.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -245,10 +244,6 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
 
     Formular->Load(p);
   }
-}
-
-void TFormState::ApplyComparisonNotes(const std::vector<TComparisonRow> &comps) {
-  ::ApplyComparisonNotes(Doc.Comps, comps);
 }
 
 void TFormState::SetComboText(TComboBox &combo, const std::string &text) {

@@ -124,9 +124,6 @@ public:
   // minimum), as the program fills them. A read file's site and conditions
   // prefer the spelling of the history; a state given back keeps its own.
   void ApplyHeader(const TProtocol &protocol, bool preferHistory = true);
-  // The notes of comparison stars read from a file, put back beside the
-  // stars of the scale just rebuilt; notes of no star on it are kept too.
-  void ApplyComparisonNotes(const std::vector<TComparisonRow> &comps);
   // Sets a combo box's text, preferring the spelling of a matching history
   // entry (letters compared without regard to case).
   void SetComboText(TComboBox &combo, const std::string &text);
