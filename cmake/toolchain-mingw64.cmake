@@ -29,4 +29,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(BUILD_SHARED_LIBS OFF)
 
 # Tests and tools built here run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Debian's wine64 package has no "wine" on the path.
+find_program(KALVORNA_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(NOT KALVORNA_WINE)
+  find_program(KALVORNA_WINE NAMES wine wine64)
+endif()
+if(KALVORNA_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVORNA_WINE})
+endif()

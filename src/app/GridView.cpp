@@ -28,7 +28,26 @@ void TGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
   editor->setProperty("kalvornaLoaded", true);
 }
 
+bool IsPageKey(const QKeyEvent *event) {
+  if (!(event->modifiers() & Qt::ControlModifier) ||
+      (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+    return false;
+  switch (event->key()) {
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_PageUp:
+  case Qt::Key_PageDown:
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool TGridDelegate::eventFilter(QObject *object, QEvent *event) {
+  // The editor's own handling would take Ctrl+Tab as Tab to the next cell;
+  // the key goes on to the table, which passes it to the pages.
+  if (event->type() == QEvent::KeyPress && IsPageKey(static_cast<QKeyEvent *>(event)))
+    return false;
   if (event->type() == QEvent::KeyPress && OnEditorKey)
     OnEditorKey(static_cast<QKeyEvent *>(event));
   return QStyledItemDelegate::eventFilter(object, event);
@@ -201,6 +220,13 @@ void TGridView::ReportKey(const QKeyEvent *event) {
 }
 
 void TGridView::keyPressEvent(QKeyEvent *event) {
+  // The keys of the pages change the page, with what was typed committed;
+  // the tab widget above takes them.
+  if (IsPageKey(event)) {
+    FinishEditing();
+    event->ignore();
+    return;
+  }
   // Down on the last row goes on into a new row, as Enter does, also from
   // an open cell editor (which does not want the key).
   if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && Handlers.DownOnLastRow &&
@@ -234,6 +260,34 @@ void TGridView::keyPressEvent(QKeyEvent *event) {
   default:
     QTableView::keyPressEvent(event);
   }
+}
+
+bool TGridView::AtEdge(bool next) const {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid())
+    return true;
+  return next ? current.row() == FModel->rowCount() - 1 && current.column() == FModel->columnCount() - 1
+              : current.row() == 0 && current.column() == 0;
+}
+
+bool TGridView::focusNextPrevChild(bool next) {
+  // Tab moves from cell to cell; past the last cell (Shift+Tab: before the
+  // first) it leaves the table for the next control instead of going round.
+  if (state() != EditingState && AtEdge(next))
+    return QWidget::focusNextPrevChild(next);
+  return QTableView::focusNextPrevChild(next);
+}
+
+void TGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+  // Tab in the editor of the last cell: the edit is committed and the focus
+  // leaves the table, as Tab does without an editor.
+  const bool next = hint == QAbstractItemDelegate::EditNextItem;
+  if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && AtEdge(next)) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QWidget::focusNextPrevChild(next);
+    return;
+  }
+  QTableView::closeEditor(editor, hint);
 }
 
 void TGridView::keyboardSearch(const QString &) {

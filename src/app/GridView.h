@@ -15,6 +15,10 @@ class TStringGridModel;
 // Cell editor of a table: reports every key to the table before the editor
 // acts on it, so the core knows that Enter was pressed before the edit that
 // Enter commits arrives; hands the committed text over once.
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp: keys of the window's
+// pages, never of a table's cells or cell editor.
+bool IsPageKey(const QKeyEvent *event);
+
 class TGridDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -75,12 +79,17 @@ protected:
   bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void keyPressEvent(QKeyEvent *event) override;
+  bool focusNextPrevChild(bool next) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyboardSearch(const QString &search) override;
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
   void ReportKey(const QKeyEvent *event);
+  // Whether the current cell is the table's last (next) or first cell, past
+  // which Tab leaves the table.
+  bool AtEdge(bool next) const;
   void ApplyWidths();
 
   TStringGrid &Grid;

@@ -540,8 +540,6 @@ void TPredictionWindow::EditSites() {
       index = static_cast<int>(i);
   FPrediction->SiteIndex = index;
   FillSites();
-  if (Main)
-    Main->RefreshFromCore();
   Recompute();
 }
 
@@ -556,9 +554,12 @@ void TPredictionWindow::NewProtocol() {
   const bool currentChosen = current.isValid() && std::find(rows.begin(), rows.end(),
                                                             static_cast<size_t>(current.row())) != rows.end();
   const size_t row = currentChosen ? static_cast<size_t>(current.row()) : rows.front();
-  RunGuarded(this, [this, row] { FPrediction->NewProtocol(row); });
+  {
+    // The main window shows the new protocol once, when it is complete.
+    const TChangeSignal::TBatch batch(Form.Changed);
+    RunGuarded(this, [this, row] { FPrediction->NewProtocol(row); });
+  }
   if (Main) {
-    Main->RefreshFromCore();
     Main->raise();
     Main->activateWindow();
   }

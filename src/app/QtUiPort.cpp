@@ -49,7 +49,8 @@ QWidget *QtUiPort::DialogParent() const {
   return Window.data();
 }
 
-TModalResult QtUiPort::MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) {
+TModalResult QtUiPort::MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  TModalResult defaultButton) {
   QMessageBox::Icon icon = QMessageBox::Information;
   QString title;
   switch (type) {
@@ -101,9 +102,13 @@ TModalResult QtUiPort::MessageDlg(const std::string &text, TMsgDlgType type, TMs
   std::vector<std::pair<QAbstractButton *, TModalResult>> map;
   for (const TButton &b : set)
     map.emplace_back(box.addButton(b.Caption, b.Role), b.Result);
-  // The first button is the default one; Escape and the close button answer
-  // with the last (No, Cancel or OK).
-  box.setDefaultButton(qobject_cast<QPushButton *>(map.front().first));
+  // The first button is the default one unless the question names another;
+  // Escape and the close button answer with the last (No, Cancel or OK).
+  QAbstractButton *chosen = map.front().first;
+  for (const auto &[button, result] : map)
+    if (result == defaultButton)
+      chosen = button;
+  box.setDefaultButton(qobject_cast<QPushButton *>(chosen));
   box.setEscapeButton(map.back().first);
   box.exec();
   for (const auto &[button, result] : map)
@@ -324,6 +329,4 @@ void QtUiPort::ShowPreview(TFormular &formular) {
   TNahledDlg preview(engine, proposedName, DialogParent());
   preview.OnHelp = [this](int context) { ShowHelp(context); };
   preview.exec();
-  if (Window)
-    Window->RefreshFromCore();
 }

@@ -24,7 +24,8 @@ public:
   // about box is created here, once, after the main window.
   void Attach(MainWindow *window);
 
-  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons,
+                          TModalResult defaultButton = TModalResult::None) override;
   void BeginBusyCursor() override;
   void EndBusyCursor() override;
   void SetDragCursor(bool dragging) override;

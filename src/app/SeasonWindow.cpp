@@ -276,13 +276,14 @@ void TSeasonWindow::OpenRow(int row) {
     return;
   const std::string file = FSeason->Row(static_cast<size_t>(row)).File;
   bool opened = false;
-  RunGuarded(this, [this, &file, &opened] { opened = Form.OpenRecentClick(file); });
-  if (Main) {
-    Main->RefreshFromCore();
-    if (opened) {
-      Main->raise();
-      Main->activateWindow();
-    }
+  {
+    // The main window shows the opened protocol once, when it is complete.
+    const TChangeSignal::TBatch batch(Form.Changed);
+    RunGuarded(this, [this, &file, &opened] { opened = Form.OpenRecentClick(file); });
+  }
+  if (Main && opened) {
+    Main->raise();
+    Main->activateWindow();
   }
 }
 

@@ -1,6 +1,5 @@
 #include "AppPaths.h"
 #include "BatchPdf.h"
-#include "ErrorHandler.h"
 #include "Icons.h"
 #include "MainWindow.h"
 #include "QtUiPort.h"
@@ -48,8 +47,7 @@ int RunWindow(int &argc, char *argv[]) {
   for (qsizetype i = 1; i < args.size(); ++i)
     arguments.push_back(QFile::encodeName(args[i]).toStdString());
   // An error at start-up is shown, and the window opens all the same.
-  RunGuarded(&window, [&] { form.FormCreate(arguments); });
-  window.RefreshFromCore();
+  window.Start(arguments);
   window.show();
   window.activateWindow();
   return QApplication::exec();

@@ -15,12 +15,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
@@ -106,7 +108,7 @@ private slots:
     TAppFixture app;
     NEEDS_CORE(app);
     MainWindow &w = *app.Window;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Kalvorna [][*]"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kalvorna[*]"));
     QVERIFY(!w.isWindowModified());
     QCOMPARE(w.pages()->currentIndex(), 0);
     QCOMPARE(w.findChild<TDateEdit *>(QStringLiteral("Datum"))->date(), QDate::currentDate().addDays(-1));
@@ -207,7 +209,7 @@ private slots:
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(star->text(), QString());
-    QCOMPARE(app.Window->windowTitle(), QStringLiteral("Kalvorna [][*]"));
+    QCOMPARE(app.Window->windowTitle(), QStringLiteral("Kalvorna[*]"));
     QCOMPARE(app.Form->Grid.Cell(1, 1), std::string("21:52"));
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(app.Form->Grid.Cell(1, 1), std::string());
@@ -226,6 +228,139 @@ private slots:
     // The tool button does what the key does.
     undo->trigger();
     QTRY_COMPARE(star->text(), QString());
+  }
+
+  // The undo keys belong to the document in every field: a field never
+  // undoes on its own, and typing in a field is one step.
+  void undoKeysActOnTheDocumentFromEveryField() {
+    TAppFixture app;
+    NEEDS_CORE(app);
+    app.Show();
+    auto *undo = app.Window->findChild<QAction *>(QStringLiteral("UndoBtn"));
+    auto *redo = app.Window->findChild<QAction *>(QStringLiteral("RedoBtn"));
+    OpenPage(app, TPage::HeadSheet);
+    auto *star = app.Window->findChild<QLineEdit *>(QStringLiteral("Hvezda"));
+    auto *observer = app.Window->findChild<QComboBox *>(QStringLiteral("Pozorovatel"));
+    star->setFocus();
+    QTest::keyClicks(star, QStringLiteral("RZ Cas"));
+    QTest::keyClick(star, Qt::Key_Tab);
+    QTRY_VERIFY(observer->lineEdit()->hasFocus());
+
+    // In the next field, the name typed before goes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(star->text(), QString());
+    QCOMPARE(app.Form->Hvezda.Text(), std::string());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    QTRY_COMPARE(star->text(), QStringLiteral("RZ Cas"));
+
+    // In the field itself, the key undoes through the document as well: the
+    // field and the core agree, and the step can be redone.
+    QTest::keyClicks(observer->lineEdit(), QStringLiteral("Jan"));
+    QCOMPARE(app.Form->Pozorovatel.Text(), std::string("Jan"));
+    QTest::keyClick(observer->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(observer->lineEdit()->text(), QString());
+    QCOMPARE(app.Form->Pozorovatel.Text(), std::string());
+    QCOMPARE(star->text(), QStringLiteral("RZ Cas"));
+    QVERIFY(redo->isEnabled());
+    QVERIFY(!observer->lineEdit()->isUndoAvailable());
+
+    // The field's menu offers the document's undo, not its own.
+    star->setFocus();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), star->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(star, &menuEvent);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    // The standard menu of a field opens with its undo entry.
+    QAction *menuUndo = menu->actions().value(0);
+    QVERIFY(menuUndo);
+    QCOMPARE(menuUndo->isEnabled(), undo->isEnabled());
+    menu->close();
+    menuUndo->trigger();
+    QTRY_COMPARE(star->text(), QString());
+    QCOMPARE(app.Form->Hvezda.Text(), std::string());
+
+    // In an open cell editor: what was typed is committed and undone as
+    // one step, also with nothing to undo before it. (On the offscreen
+    // platform the window need not become active again after the menu.)
+    app.Window->activateWindow();
+    QTRY_VERIFY(app.Window->isActiveWindow());
+    QVERIFY(!undo->isEnabled());
+    OpenPage(app, TPage::GridSheet);
+    TGridView *view = app.Window->GridView();
+    view->setFocus();
+    view->setCurrentIndex(view->Model()->IndexOf(1, 1));
+    TypeIntoTable(view, QStringLiteral("2152"));
+    QVERIFY(view->OpenEditor());
+    QTest::keyClick(view->OpenEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!view->OpenEditor());
+    QCOMPARE(app.Form->Grid.Cell(1, 1), std::string());
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    QTRY_COMPARE(app.Form->Grid.Cell(1, 1), std::string("21:52"));
+  }
+
+  // On the table pages the keys of the pages change the page (committing
+  // an open edit), and Tab past the last cell leaves the table.
+  void pageKeysAndTabLeaveTheTables() {
+    TAppFixture app;
+    NEEDS_CORE(app);
+    app.Show();
+    MainWindow &w = *app.Window;
+    const struct {
+      TPage From;
+      Qt::Key Key;
+      Qt::KeyboardModifiers Modifiers;
+      TPage To;
+    } cases[] = {
+        {TPage::GridSheet, Qt::Key_Tab, Qt::ControlModifier, TPage::ImgSheet},
+        {TPage::GridSheet, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, TPage::HeadSheet},
+        {TPage::GridSheet, Qt::Key_PageDown, Qt::ControlModifier, TPage::ImgSheet},
+        {TPage::GridSheet, Qt::Key_PageUp, Qt::ControlModifier, TPage::HeadSheet},
+        {TPage::CompSheet, Qt::Key_Tab, Qt::ControlModifier, TPage::FootSheet},
+        {TPage::CompSheet, Qt::Key_PageUp, Qt::ControlModifier, TPage::ImgSheet},
+    };
+    for (const auto &c : cases) {
+      OpenPage(app, c.From);
+      TGridView *view = c.From == TPage::GridSheet ? w.GridView() : w.CompsView();
+      view->setFocus();
+      view->setCurrentIndex(view->Model()->IndexOf(1, 1));
+      QTest::keyClick(view, c.Key, c.Modifiers);
+      QCOMPARE(w.pages()->currentIndex(), static_cast<int>(c.To));
+      QCOMPARE(view->currentIndex(), view->Model()->IndexOf(1, 1));
+    }
+
+    // From an open cell editor, with what was typed kept.
+    OpenPage(app, TPage::GridSheet);
+    TGridView *view = w.GridView();
+    view->setFocus();
+    view->setCurrentIndex(view->Model()->IndexOf(1, 1));
+    TypeIntoTable(view, QStringLiteral("2152"));
+    QTest::keyClick(view->OpenEditor(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(w.pages()->currentIndex(), static_cast<int>(TPage::ImgSheet));
+    QTRY_COMPARE(app.Form->Grid.Cell(1, 1), std::string("21:52"));
+
+    // Tab at the last cell goes on to the next control, with or without an
+    // open editor; before it, Tab still moves from cell to cell.
+    OpenPage(app, TPage::GridSheet);
+    view->setFocus();
+    const QModelIndex last =
+        view->model()->index(view->model()->rowCount() - 1, view->model()->columnCount() - 1);
+    const QModelIndex beforeLast = view->model()->index(last.row(), last.column() - 1);
+    view->setCurrentIndex(beforeLast);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(view->currentIndex(), last);
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(!view->hasFocus());
+    QCOMPARE(view->currentIndex(), last);
+
+    view->setFocus();
+    TypeIntoTable(view, QStringLiteral("x"));
+    QVERIFY(view->OpenEditor());
+    QTest::keyClick(view->OpenEditor(), Qt::Key_Tab);
+    QTRY_VERIFY(!view->OpenEditor());
+    QVERIFY(!view->hasFocus());
+    QCOMPARE(app.Form->Grid.Cell(view->Model()->GridCol(last), view->Model()->GridRow(last)),
+             std::string("x"));
   }
 
   void theObserverAndTheCoordinatesMarkTheProtocolModified() {

@@ -213,6 +213,23 @@ private slots:
     }
   }
 
+  // Enter answers with the button the question names as its default, else
+  // with the first one.
+  void enterAnswersWithTheDefaultButton() {
+    QtUiPort ui;
+    const struct {
+      TModalResult Default;
+      TModalResult Expected;
+    } cases[] = {{TModalResult::None, TModalResult::Yes},
+                 {TModalResult::No, TModalResult::No},
+                 {TModalResult::Cancel, TModalResult::Yes}};
+    for (const auto &c : cases) {
+      WhenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+      QCOMPARE(ui.MessageDlg("Opravdu?", TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo, c.Default),
+               c.Expected);
+    }
+  }
+
   void fileFiltersBecomeQtNameFilters() {
     const struct {
       std::string Filter;

@@ -28,7 +28,7 @@ private slots:
     QCOMPARE(window.windowTitle(), QString::fromStdString(app.Form->Caption) + QStringLiteral("[*]"));
     QVERIFY(!window.isWindowModified());
     QVERIFY(app.CoreReady());
-    QCOMPARE(window.windowTitle(), QStringLiteral("Kalvorna [][*]"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kalvorna[*]"));
     QTabWidget *pages = window.pages();
     const QStringList captions = {
         QStringLiteral("Soubor"),        QStringLiteral("Hlavička"),          QStringLiteral("Tabulka"),
@@ -356,6 +356,53 @@ private slots:
     QVERIFY(shownBy([] { throw std::out_of_range("vector::at"); }));
     QCOMPARE(shown, QStringLiteral("Kalvorna|Nastala neočekávaná chyba programu (vector::at)."));
     QVERIFY(RunGuarded(app.Window.get(), [] {}));
+  }
+
+  // The window comes back where it was, maximised or not; a place no
+  // screen shows any more opens on the screen, in the remembered size.
+  void theWindowsPlaceIsRememberedBetweenRuns() {
+    QTemporaryDir dir;
+    TAppPaths paths;
+    paths.ProgramDir = paths.UserCatalogDir = paths.HomeDir = QDir(dir.path()).absolutePath().toStdString();
+    paths.ConfigFile = paths.ProgramDir + "/kalvorna.cfg";
+    paths.CatalogDirs = {paths.ProgramDir};
+    const auto run = [&paths](const std::function<void(MainWindow &)> &use) {
+      TKonfig config;
+      QtUiPort ui;
+      TMainForm form(ui, config, paths);
+      MainWindow window(form);
+      ui.Attach(&window);
+      window.Start({});
+      use(window);
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place(screen.left() + 30, screen.top() + 40, 640, 480);
+    run([&](MainWindow &w) {
+      w.setGeometry(place);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QVERIFY(w.close());
+    });
+    run([&](MainWindow &w) {
+      QCOMPARE(w.geometry(), place);
+      QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+      w.show();
+      w.showMaximized();
+      QTRY_VERIFY(w.isMaximized());
+      QVERIFY(w.close());
+    });
+    run([&](MainWindow &w) { QVERIFY(w.windowState() & Qt::WindowMaximized); });
+
+    // A place far off every screen.
+    TKonfig config;
+    config.FilePath = paths.ConfigFile;
+    config.Load();
+    config.WindowPlacement = TKonfig::TWindowPlacement{screen.right() + 5000, 10, 640, 480, false};
+    config.Save();
+    run([&](MainWindow &w) {
+      QCOMPARE(w.size(), QSize(640, 480));
+      QVERIFY(screen.contains(w.geometry().center()));
+    });
   }
 };
 

@@ -26,6 +26,7 @@ public:
     std::string Text;
     TMsgDlgType Type;
     TMsgDlgButtons Buttons;
+    TModalResult Default = TModalResult::None;
   };
   struct TQuery {
     bool Ok = false;
@@ -41,8 +42,9 @@ public:
   std::vector<TMessage> Messages;
   std::deque<TModalResult> MessageAnswers;
 
-  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    Messages.push_back({text, type, buttons});
+  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons,
+                          TModalResult defaultButton = TModalResult::None) override {
+    Messages.push_back({text, type, buttons, defaultButton});
     if (!MessageAnswers.empty()) {
       const TModalResult answer = MessageAnswers.front();
       MessageAnswers.pop_front();

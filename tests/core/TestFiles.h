@@ -36,7 +36,10 @@ public:
   TTempDir &operator=(const TTempDir &) = delete;
 
   std::string Path() const { return Dir.string(); }
-  std::string PathOf(const std::string &name) const { return (Dir / name).string(); }
+  // The name's "/" as the system writes it, as its listings give the path.
+  std::string PathOf(const std::string &name) const {
+    return (Dir / std::filesystem::path(name).make_preferred()).string();
+  }
 
   std::string Put(const std::string &name, const std::string &bytes) const {
     std::ofstream(Dir / name, std::ios::binary) << bytes;

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <functional>
 
+// Windows cannot start a process as another user without that user's
+// password, and its permissions are not mode bits; the tests there use the
+// read-only attribute and a file held open by another handle instead.
+#ifndef _WIN32
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,3 +40,5 @@ inline void RunUnprivileged(const std::function<void()> &check) {
   ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an unprivileged user";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the check run as an unprivileged user failed (see above)";
 }
+
+#endif // _WIN32

@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +217,11 @@ TEST(FaultInjection, AFullDiskPartWayLeavesTheOldFile) {
   }
 }
 
+#ifndef _WIN32
+// Directory permissions that bind an ordinary user, symbolic links (only
+// privileged users may make them on Windows), FIFOs, device nodes and
+// /dev and /proc exist on POSIX systems only; Windows' read-only attribute
+// is checked below for both.
 TEST(FaultInjection, ADirectoryWithoutWritePermissionLeavesTheOldFile) {
   for (const TTarget &t : Targets()) {
     TFaultFixture f(t.Kind);
@@ -269,6 +276,8 @@ TEST(FaultInjection, SavingThroughASymbolicLinkKeepsTheLink) {
   }
 }
 
+#endif
+
 TEST(FaultInjection, TheHookRefusesRenamesAcrossItsFileSystem) {
   // Without this the test above would pass with a hook that does nothing.
   TTempDir dir;
@@ -286,6 +295,7 @@ TEST(FaultInjection, TheHookRefusesRenamesAcrossItsFileSystem) {
   EXPECT_NO_THROW(RenameOver(from, dir.PathOf("b.txt")));
 }
 
+#ifndef _WIN32
 TEST(FaultInjection, ATargetThatIsNotARegularFileIsRefused) {
   // A FIFO and, where the system lets the suite make one, a device node (a
   // copy of /dev/null's, in the test's directory, so that a fault can never
@@ -386,6 +396,8 @@ TEST(FaultInjection, SystemPathsAreRefused) {
   EXPECT_FALSE(PathExists("/dev/shm/kalvorna-new-file-test"));
 }
 
+#endif
+
 TEST(FaultInjection, AReadOnlyFileStaysAsItWasAlsoForRoot) {
   // Decided by the permission bits, so the suite checks it as whoever runs
   // it, root included (who could replace the file).
@@ -415,7 +427,12 @@ TEST(FaultInjection, AReadOnlyFileStaysAsItWasAlsoForRoot) {
 TEST(FaultInjection, AStaleTemporaryCatalogueFileIsRemovedNeverWrittenThrough) {
   // "user.$$$" has a fixed name: a file left by a crash, or a link someone
   // put there, must not receive the catalogue.
-  for (const bool link : {true, false}) {
+#ifdef _WIN32
+  const bool kinds[] = {false}; // links need privileges there
+#else
+  const bool kinds[] = {true, false};
+#endif
+  for (const bool link : kinds) {
     TFaultFixture f(TProtocolKind::CCD);
     f.Dir.Put("user.dat", OldUserCatalog);
     f.Dir.Put("victim.txt", "keep me");

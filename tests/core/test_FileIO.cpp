@@ -9,15 +9,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -89,10 +94,18 @@ TEST_F(FileIO, WriteAndReadRoundTrip) {
 TEST_F(FileIO, ReplacingKeepsPermissions) {
   const std::string path = PathOf("private.cfg");
   Put("private.cfg", "old");
+#ifdef _WIN32
+  // What Windows keeps instead of mode bits: the attributes the user set.
+  ASSERT_TRUE(SetFileAttributesW(U8(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  WriteFileAtomic(path, "new");
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_TRUE(GetFileAttributesW(U8(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+#else
   fs::permissions(U8(path), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
   WriteFileAtomic(path, "new");
   EXPECT_EQ(ReadFileBytes(path), "new");
   EXPECT_EQ(fs::status(U8(path)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 // The message of the error a call raises, or "" when it raised none.
@@ -106,8 +119,10 @@ template <typename F> std::string Raised(F &&call) {
 }
 
 TEST_F(FileIO, InputsThatAreNoOrdinaryFileAreRefusedAtOnceWithTheReason) {
+#ifndef _WIN32
   const std::string fifo = PathOf("pipe.xml");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
   const std::string huge = PathOf("huge.xml");
   // Sparse: it takes no room on the disk.
   { std::ofstream(U8(huge)) << ""; }
@@ -119,9 +134,15 @@ TEST_F(FileIO, InputsThatAreNoOrdinaryFileAreRefusedAtOnceWithTheReason) {
   } cases[] = {
       {PathOf("missing.xml"), "Soubor \"" + PathOf("missing.xml") + "\" nelze otevřít: soubor neexistuje."},
       {PathOf("dir.xml"), "Soubor \"" + PathOf("dir.xml") + "\" nelze otevřít: je to adresář."},
+#ifdef _WIN32
+      // Devices answer to these names in every folder.
+      {PathOf("NUL"), "Soubor \"" + PathOf("NUL") + "\" nelze otevřít: není to obyčejný soubor."},
+      {"CON", "Soubor \"CON\" nelze otevřít: není to obyčejný soubor."},
+#else
       // Opening a FIFO for reading would wait for a writer for ever.
       {fifo, "Soubor \"" + fifo + "\" nelze otevřít: není to obyčejný soubor."},
       {"/dev/zero", "Soubor \"/dev/zero\" nelze otevřít: není to obyčejný soubor."},
+#endif
       {huge, "Soubor \"" + huge + "\" nelze otevřít: je příliš velký (1024 MB, nejvýše 1024 MB)."},
       {PathOf("missing/x.xml"),
        "Soubor \"" + PathOf("missing/x.xml") + "\" nelze otevřít: soubor neexistuje."},
@@ -130,6 +151,36 @@ TEST_F(FileIO, InputsThatAreNoOrdinaryFileAreRefusedAtOnceWithTheReason) {
     EXPECT_EQ(Raised([&] { ReadFileBytes(c.Path); }), c.Message) << c.Path;
 }
 
+#ifdef _WIN32
+// A file another program holds open without sharing it (as an editor or a
+// spreadsheet may) can be neither read nor replaced; the message says so.
+TEST_F(FileIO, AFileHeldByAnotherProgramNamesTheReasonAndStays) {
+  Put("held.xml", "old");
+  const std::string path = PathOf("held.xml");
+  const HANDLE held =
+      CreateFileW(U8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Raised([&] { ReadFileBytes(path); }), "Soubor \"" + path + "\" nelze otevřít: soubor je používán.");
+  EXPECT_EQ(Raised([&] { WriteFileAtomic(path, "new"); }),
+            "Soubor \"" + path + "\" nelze uložit: soubor je používán.");
+  CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"held.xml"});
+}
+
+// The names that mean a device in every folder, where a save would write
+// to the device (or into nothing, for NUL) and report success.
+TEST_F(FileIO, DeviceNamesAreRefusedForWriting) {
+  for (const std::string &path : {PathOf("NUL"), PathOf("con.txt"), PathOf("COM1"), std::string("\\\\.\\NUL")}) {
+    const std::string refused = "Soubor \"" + path + "\" nelze uložit: není to obyčejný soubor.";
+    EXPECT_EQ(Raised([&] { WriteFileAtomic(path, "data"); }), refused);
+    EXPECT_EQ(Raised([&] { WriteNewFile(path, "data"); }), refused);
+  }
+  EXPECT_TRUE(Entries().empty());
+}
+#else
+// Permission bits that bind only an ordinary user, and symbolic links,
+// which Windows lets only privileged users make: POSIX only.
 TEST_F(FileIO, AFileNotReadableForTheUserNamesTheReason) {
   Put("secret.xml", "x");
   fs::permissions(U8(PathOf("secret.xml")), fs::perms::owner_write, fs::perm_options::replace);
@@ -162,12 +213,20 @@ TEST_F(FileIO, SavingThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
             "Soubor \"" + PathOf("loop1") + "\" nelze uložit: příliš mnoho symbolických odkazů.");
 }
 
+#endif
+
 TEST_F(FileIO, ANewFileIsNeverWrittenThroughWhatAlreadyHasItsName) {
   Put("victim", "keep");
+#ifdef _WIN32
+  Put("user.$$$", "keep");
+  const std::string victim = PathOf("user.$$$");
+#else
   fs::create_symlink(Dir / "victim", Dir / "user.$$$");
+  const std::string victim = PathOf("victim");
+#endif
   EXPECT_EQ(Raised([&] { WriteNewFile(PathOf("user.$$$"), "data"); }),
             "Soubor \"" + PathOf("user.$$$") + "\" nelze uložit: soubor již existuje.");
-  EXPECT_EQ(ReadFileBytes(PathOf("victim")), "keep");
+  EXPECT_EQ(ReadFileBytes(victim), "keep");
   WriteNewFile(PathOf("fresh"), "data");
   EXPECT_EQ(ReadFileBytes(PathOf("fresh")), "data");
 }
@@ -205,7 +264,9 @@ TEST_F(FileIO, FailedFirstWriteCreatesNothing) {
 TEST_F(FileIO, TargetThatIsADirectory) {
   fs::create_directory(Dir / "sub");
   Put("sub/keep.txt", "keep");
-  EXPECT_THROW(WriteFileAtomic(PathOf("sub"), "data"), EInOutError);
+  // Refused before the rename, which would call it a missing permission.
+  EXPECT_EQ(Raised([&] { WriteFileAtomic(PathOf("sub"), "data"); }),
+            "Soubor \"" + PathOf("sub") + "\" nelze uložit: je to adresář.");
   EXPECT_TRUE(DirectoryExists(PathOf("sub")));
   EXPECT_EQ(ReadFileBytes(PathOf("sub/keep.txt")), "keep");
   EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
@@ -217,6 +278,35 @@ TEST_F(FileIO, TargetThatIsADirectory) {
   EXPECT_THROW(WriteFileAtomic(PathOf("no/such/dir.xml"), "data"), EInOutError);
 }
 
+TEST_F(FileIO, AFileMarkedReadOnlyIsRefusedAndStays) {
+  const std::string path = PathOf("archive.xml");
+  Put("archive.xml", "old");
+  // On Windows this sets the read-only attribute.
+  fs::permissions(U8(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_TRUE(IsReadOnlyFile(path));
+  EXPECT_EQ(Raised([&] { WriteFileAtomic(path, "new"); }),
+            "Soubor \"" + path + "\" nelze uložit: soubor je jen pro čtení.");
+  EXPECT_EQ(Raised([&] { RenameOver(PathOf("archive.xml"), path); }),
+            "Soubor \"" + path + "\" nelze uložit: soubor je jen pro čtení.");
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"archive.xml"});
+  fs::permissions(U8(path), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(IsReadOnlyFile(path));
+  WriteFileAtomic(path, "new");
+  EXPECT_EQ(ReadFileBytes(path), "new");
+}
+
+TEST_F(FileIO, TheCreateFaultHookGivesTheSystemsFailure) {
+  // The hook gives the same failure wherever permissions cannot.
+  const TFileCreateFaultScope fault(EROFS);
+  EXPECT_EQ(Raised([&] { WriteFileAtomic(PathOf("x.cfg"), "new"); }),
+            "Soubor \"" + PathOf("x.cfg") + "\" nelze uložit: disk je jen pro čtení.");
+}
+
+#ifndef _WIN32
+// Mode bits of directories and of the user's class, links and descriptor
+// limits have no counterpart on Windows.
 TEST_F(FileIO, DirectoryWithoutWritePermission) {
   const fs::path locked = Dir / "locked";
   fs::create_directory(locked);
@@ -236,10 +326,6 @@ TEST_F(FileIO, DirectoryWithoutWritePermission) {
     EXPECT_FALSE(RemoveFile(path));
     EXPECT_TRUE(FileExists(path));
   });
-  // The hook gives the same failure wherever permissions cannot.
-  const TFileCreateFaultScope fault(EROFS);
-  EXPECT_EQ(Raised([&] { WriteFileAtomic(PathOf("x.cfg"), "new"); }),
-            "Soubor \"" + PathOf("x.cfg") + "\" nelze uložit: disk je jen pro čtení.");
 }
 
 TEST_F(FileIO, ReadOnlyIsDecidedByThePermissionBitsOfTheUsersClass) {
@@ -271,6 +357,8 @@ TEST_F(FileIO, ReadOnlyIsDecidedByThePermissionBitsOfTheUsersClass) {
   fs::permissions(Dir / "dir", fs::perms(0755), fs::perm_options::replace);
 }
 
+#endif
+
 TEST_F(FileIO, ExistenceListingDeletingRenaming) {
   Put("b.dat", "");
   Put("A.DAT", "");
@@ -278,9 +366,10 @@ TEST_F(FileIO, ExistenceListingDeletingRenaming) {
   Put("notes.txt", "");
   Put("dat", "");
   fs::create_directory(Dir / "dir.dat");
+  // Listed as the system writes paths.
   EXPECT_EQ(ListFiles(Str(Dir), ".dat"),
-            (std::vector<std::string>{PathOf("A.DAT"), PathOf("b.dat"), PathOf("c.Dat")}));
-  EXPECT_EQ(ListFiles(Str(Dir), ".TXT"), std::vector<std::string>{PathOf("notes.txt")});
+            (std::vector<std::string>{Str(Dir / "A.DAT"), Str(Dir / "b.dat"), Str(Dir / "c.Dat")}));
+  EXPECT_EQ(ListFiles(Str(Dir), ".TXT"), std::vector<std::string>{Str(Dir / "notes.txt")});
   EXPECT_TRUE(ListFiles(PathOf("missing"), ".dat").empty());
 
   EXPECT_TRUE(FileExists(PathOf("b.dat")));
@@ -301,6 +390,29 @@ TEST_F(FileIO, ExistenceListingDeletingRenaming) {
   EXPECT_TRUE(DirectoryExists(PathOf("dir.dat")));
 }
 
+#ifdef _WIN32
+TEST_F(FileIO, WalkingATreeListsEachFileOnceAsTheSystemWritesItsPath) {
+  fs::create_directories(Dir / "a" / "sub");
+  Put("a/x.xml", "");
+  Put("a/sub/Y.XML", "");
+  Put("a/notes.txt", "");
+  fs::create_directory(Dir / "a" / "dir.xml");
+  const TTreeWalk walk = WalkTree(Str(Dir), "xml");
+  std::vector<std::string> paths;
+  for (const TTreeFile &file : walk.Files)
+    paths.push_back(file.Path);
+  EXPECT_EQ(paths, (std::vector<std::string>{Str(Dir / "a" / "sub" / "Y.XML"), Str(Dir / "a" / "x.xml")}));
+  ASSERT_EQ(walk.Files.size(), 2u);
+  EXPECT_NE(walk.Files[0].Identity, walk.Files[1].Identity);
+  EXPECT_EQ(IdentityOf(PathOf("a/x.xml")), walk.Files[1].Identity);
+  EXPECT_TRUE(walk.Unreadable.empty());
+  EXPECT_FALSE(IdentityOf(PathOf("missing")));
+  const TTreeWalk missing = WalkTree(PathOf("missing"), "xml");
+  ASSERT_EQ(missing.Unreadable.size(), 1u);
+  EXPECT_EQ(missing.Unreadable[0].Message,
+            "Složku \"" + PathOf("missing") + "\" nelze přečíst: soubor neexistuje.");
+}
+#else
 TEST_F(FileIO, WalkingATreeListsEachFileOnceAndReportsWhatItCannotRead) {
   fs::create_directories(Dir / "a" / "sub");
   fs::create_directories(Dir / "locked");
@@ -375,6 +487,7 @@ TEST_F(FileIO, AWalkDeeperThanTheDescriptorLimitEndsOrFailsButIsNeverPartial) {
   EXPECT_EQ(walked, Str(deep / "bottom.xml"));
   EXPECT_EQ(exhausted.rfind("Složku \"" + Str(Dir) + "\" nelze projít celou: ", 0), 0u) << exhausted;
 }
+#endif
 
 TEST(FileIOPaths, Pieces) {
   const struct {
@@ -423,14 +536,16 @@ TEST(FileIOPaths, TrailingDelimiter) {
       {"", "", ""},
       {"/", "/", "/"},
       {"//", "//", "/"},
-      {"..", "../", ".."},
 #ifdef _WIN32
+      {"..", "..\\", ".."},
       {"C:\\x", "C:\\x\\", "C:\\x"},
       {"C:\\x\\", "C:\\x\\", "C:\\x"},
       {"C:/x/", "C:/x/", "C:/x"},
+      {"C:/data", "C:/data/", "C:/data"},
       {"C:\\", "C:\\", "C:\\"},
       {"C:", "C:", "C:"},
 #else
+      {"..", "../", ".."},
       {"x\\", "x\\/", "x\\"},
 #endif
   };

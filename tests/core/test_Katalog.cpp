@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <vector>
 
 using namespace catalogtest;
@@ -237,6 +241,22 @@ TEST_F(Katalog, BadFilesNeverBreakTheLoad) {
   EXPECT_EQ(list[static_cast<size_t>(index)], "Xyz");
 }
 
+#ifdef _WIN32
+// A file another program holds without sharing it is what cannot be read
+// there.
+TEST_F(Katalog, UnreadableFileIsSkipped) {
+  const std::string dir = Dir.Sub("cat");
+  Dir.Write("cat/a.dat", TKatalog::FormatRecord("QQ Xyz", "012345.6", "+654321", "1", "1"));
+  Dir.Write("cat/b.dat", TKatalog::FormatRecord("QR Xyz", "012345.6", "+654321", "1", "1"));
+  const HANDLE held = CreateFileW(U8(Dir / "cat/a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  TKatalog catalog({dir}, dir);
+  catalog.LoadFiles();
+  CloseHandle(held);
+  EXPECT_EQ(Names(catalog), std::vector<std::string>{"QR Xyz"});
+}
+#else
 TEST_F(Katalog, UnreadableFileIsSkipped) {
   const std::string dir = Dir.Sub("cat");
   Dir.Write("cat/a.dat", TKatalog::FormatRecord("QQ Xyz", "012345.6", "+654321", "1", "1"));
@@ -249,6 +269,7 @@ TEST_F(Katalog, UnreadableFileIsSkipped) {
     EXPECT_EQ(Names(catalog), std::vector<std::string>{"QR Xyz"});
   });
 }
+#endif
 
 TEST_F(Katalog, SaveRecordCreatesReplacesAndAppends) {
   const std::string userDir = Dir / "new/user"; // made on the first save

@@ -267,6 +267,7 @@ TEST(Konfig, ADamagedFileThatCannotBeMovedAsideIsNotOverwritten) {
   f.Config.Save();
   EXPECT_EQ(ReadBytes(f.Dir.PathOf("kalvorna.cfg.poskozeny-2")), "<konfig><typ>CCD</typ>");
 
+#ifndef _WIN32 // a read-only directory binds only an ordinary user, who exists on POSIX only
   TKonfigFixture g;
   g.Dir.Put("kalvorna.cfg", "<konfig><typ>CCD</typ>");
   EXPECT_THROW(g.Config.Load(), EKalvornaError);
@@ -277,6 +278,7 @@ TEST(Konfig, ADamagedFileThatCannotBeMovedAsideIsNotOverwritten) {
   RunUnprivileged([&g] { EXPECT_THROW(g.Config.Save(), EInOutError); });
   fs::permissions(g.Dir.Dir, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadBytes(g.Config.FilePath), "<konfig><typ>CCD</typ>");
+#endif
 }
 
 TEST(Konfig, ASaveThatFailsLeavesTheOldFile) {

@@ -192,3 +192,33 @@ TEST(KonfigSites, PlanLimitsPerInstrumentComeBack) {
   EXPECT_EQ(g.Config.PlanLimits[1], (TKonfig::TPlanLimits{std::nullopt, 0.2}));
   EXPECT_EQ(g.Config.ProtocolType, "CCD");
 }
+
+// The main window's place: written once known, read back, and a size that
+// cannot be a window's is passed over rather than opening a window of none.
+TEST(KonfigSites, TheWindowPlacementComesBack) {
+  TSitesFixture f;
+  f.Form.WriteConfig();
+  EXPECT_EQ(ReadBytes(f.Config.FilePath).find("okno"), std::string::npos);
+  f.Config.WindowPlacement = TKonfig::TWindowPlacement{-8, 30, 900, 640, true};
+  f.Form.WriteConfig();
+  const std::string bytes = ReadBytes(f.Config.FilePath);
+  EXPECT_TRUE(bytes.ends_with(
+      Crlf("<okno X=\"-8\" Y=\"30\" SIRKA=\"900\" VYSKA=\"640\" MAXIMALNI=\"A\"/>\n</konfig>\n")))
+      << bytes;
+  TStrictXml strict(bytes);
+  TSitesFixture g;
+  g.Config.FilePath = f.Config.FilePath;
+  g.Form.LoadConfig();
+  EXPECT_EQ(g.Config.WindowPlacement, f.Config.WindowPlacement);
+
+  for (const char *element : {"<okno X=\"10\" Y=\"10\" SIRKA=\"0\" VYSKA=\"500\"/>",
+                              "<okno X=\"10\" Y=\"10\" SIRKA=\"x\" VYSKA=\"500\"/>", "<okno/>"}) {
+    SCOPED_TRACE(element);
+    WriteFileAtomic(g.Config.FilePath, Crlf(std::string("<?xml version=\"1.0\" encoding=\"ISO_8859-2\" ?>\n"
+                                                        "<konfig>\n") +
+                                            element + "\n<typ>CCD</typ>\n</konfig>\n"));
+    g.Form.LoadConfig();
+    EXPECT_FALSE(g.Config.WindowPlacement);
+    EXPECT_EQ(g.Config.ProtocolType, "CCD");
+  }
+}

@@ -71,7 +71,7 @@ TEST(MainFormDocument, AFirstStartGivesAnEmptyVisualProtocol) {
   EXPECT_EQ(m.FileName, "");
   EXPECT_FALSE(m.Modified());
   EXPECT_FALSE(m.Updating);
-  EXPECT_EQ(m.Caption, "Kalvorna []");
+  EXPECT_EQ(m.Caption, "Kalvorna");
   EXPECT_EQ(m.Pocet.Text(), "0");
   EXPECT_EQ(m.MinDT.Text(), "15. 3. 2005 00:00 ");
   EXPECT_EQ(f.Config.ProtocolType, "VIZUALNI");
@@ -143,7 +143,7 @@ TEST(MainFormDocument, StartUpReportsUnreadableFilesAndStillOpens) {
       EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Error);
     }
     EXPECT_EQ(f.F().Hvezda.Text(), c.Hvezda) << c.Name;
-    EXPECT_EQ(f.F().Caption, "Kalvorna [" + c.Hvezda + "]") << c.Name;
+    EXPECT_EQ(f.F().Caption, c.Hvezda.empty() ? "Kalvorna" : "Kalvorna [" + c.Hvezda + "]") << c.Name;
     // A project named on the command line has no file name of its own.
     EXPECT_EQ(f.F().FileName, "") << c.Name;
     EXPECT_FALSE(f.F().Modified()) << c.Name;
@@ -183,7 +183,7 @@ TEST(MainFormDocument, NewAsksTheSaveQuestionFirstAndOffersTheCurrentKind) {
   EXPECT_EQ(f.Kind(), TProtocolKind::Visual);
   EXPECT_EQ(f.Config.ProtocolType, "VIZUALNI");
   EXPECT_EQ(f.F().Hvezda.Text(), "");
-  EXPECT_EQ(f.F().Caption, "Kalvorna []");
+  EXPECT_EQ(f.F().Caption, "Kalvorna");
   EXPECT_EQ(f.F().ActivePage, TPage::HeadSheet);
   EXPECT_EQ(f.Ui.Focus, std::vector<TFocusTarget>{TFocusTarget::Hvezda});
   EXPECT_FALSE(f.F().Modified());
@@ -317,7 +317,9 @@ TEST(MainFormDocument, AnOpenThatFailsNamesTheFileAndLeavesTheOpenProtocolAsItWa
     EXPECT_FALSE(f.F().Updating) << c.Name;
     EXPECT_EQ(f.Ui.BusyDepth, 0) << c.Name;
     ASSERT_TRUE(f.F().Formular) << c.Name;
-    EXPECT_EQ(f.F().Caption, "Kalvorna [" + f.F().Hvezda.Text() + "]") << c.Name;
+    EXPECT_EQ(f.F().Caption,
+              f.F().Hvezda.Text().empty() ? "Kalvorna" : "Kalvorna [" + f.F().Hvezda.Text() + "]")
+        << c.Name;
     // And the program goes on: a new protocol (the edits given up), a save.
     f.Ui.MessageAnswers.push_back(TModalResult::No);
     f.Ui.KindAnswers.push_back(1);

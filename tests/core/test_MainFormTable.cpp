@@ -93,6 +93,8 @@ TEST(MainFormTable, ClearAsksAndClearsOnlyOnYes) {
     EXPECT_EQ(f.Ui.Messages[0].Text, "Opravdu chcete vymazat celý obsah tabulky?");
     EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::Confirmation);
     EXPECT_EQ(f.Ui.Messages[0].Buttons, TMsgDlgButtons::YesNo);
+    // Enter alone does not clear the table.
+    EXPECT_EQ(f.Ui.Messages[0].Default, TModalResult::No);
     const bool yes = answer == TModalResult::Yes;
     EXPECT_EQ(f.Form.Grid.RowCount(), yes ? 2 : 3);
     EXPECT_EQ(f.Form.Comps.Cell(2, 3), yes ? "" : "note");

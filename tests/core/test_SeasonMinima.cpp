@@ -138,7 +138,12 @@ TEST(SeasonMinima, ScansFoldersInOrderAndReportsBadFiles) {
       dir.Put("single.xml", WriteProtocol(Night(TProtocolKind::CCD, "SW Lac", 2453444.6)));
 
   // A second name of a file counts once, under the name it was reached by first.
+#ifdef _WIN32
+  // Symbolic links need privileges there; a hard link is a second name too.
+  std::filesystem::create_hard_link(dir.Dir / "single.xml", dir.Dir / "2005" / "link.xml");
+#else
   std::filesystem::create_symlink(dir.Dir / "single.xml", dir.Dir / "2005" / "link.xml");
+#endif
   const TProtocolFiles found =
       CollectProtocolFiles({dir.PathOf("2005"), single, dir.PathOf("missing.xml"), single});
   EXPECT_TRUE(found.Errors.empty());

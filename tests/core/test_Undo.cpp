@@ -122,7 +122,7 @@ TEST(Undo, TypingInAFieldIsOneStepAndAnotherFieldStartsTheNext) {
   EXPECT_EQ(f.Form.Hvezda.Text(), "RZ Cas");
   f.Form.UndoClick();
   EXPECT_EQ(f.Form.Hvezda.Text(), "");
-  EXPECT_EQ(f.Form.Caption, "Kalvorna []");
+  EXPECT_EQ(f.Form.Caption, "Kalvorna");
   EXPECT_FALSE(f.Form.CanUndo());
   EXPECT_FALSE(f.Form.Modified());
 }

@@ -45,7 +45,10 @@ class IUiPort {
 public:
   virtual ~IUiPort() = default;
 
-  virtual TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+  // A message box; Enter answers with defaultButton, or with the first
+  // button of the set when it is None or not in the set.
+  virtual TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  TModalResult defaultButton = TModalResult::None) = 0;
 
   // The busy (hourglass) cursor; calls nest. Use TBusyCursor, never these.
   virtual void BeginBusyCursor() = 0;

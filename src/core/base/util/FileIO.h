@@ -125,7 +125,8 @@ bool FileExists(const std::string &path);
 bool PathExists(const std::string &path);
 bool DirectoryExists(const std::string &path);
 
-// Full paths of the regular files in directory whose extension (".dat")
+// Paths (directory, a separator, the name) of the regular files in directory
+// whose extension (".dat")
 // matches without regard to ASCII letter case, sorted by file name so that
 // the order does not depend on the file system. An unreadable or missing
 // directory gives an empty list.
@@ -175,8 +176,9 @@ TTreeWalk WalkTree(const std::string &directory, const std::string &extension);
 std::string ExtractFileDir(const std::string &path);
 // "/a/b/c.txt" -> "c.txt".
 std::string ExtractFileName(const std::string &path);
-// Appends the system's separator unless the path already ends in one; the
-// empty path (the current directory) stays empty.
+// Appends a separator unless the path already ends in one: the one the path
+// uses already, or the system's when it has none. The empty path (the
+// current directory) stays empty.
 std::string IncludeTrailingPathDelimiter(const std::string &path);
 // Drops the separators at the end, never the root's own.
 std::string ExcludeTrailingPathDelimiter(std::string path);

@@ -923,7 +923,8 @@ std::string ErrorLine(const std::string &file, const std::string &message) {
 
 TBatchUi::TBatchUi(std::ostream &err) : Err(err) {}
 
-TModalResult TBatchUi::MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) {
+TModalResult TBatchUi::MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  TModalResult) {
   std::string kind;
   switch (type) {
   case TMsgDlgType::Information:

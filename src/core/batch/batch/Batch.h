@@ -107,7 +107,8 @@ public:
   // The night of an import that --night chose, from 1; 0 when it chose none.
   int Night = 0;
 
-  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  TModalResult MessageDlg(const std::string &text, TMsgDlgType type, TMsgDlgButtons buttons,
+                          TModalResult defaultButton = TModalResult::None) override;
   void BeginBusyCursor() override {}
   void EndBusyCursor() override {}
   void SetDragCursor(bool) override {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/ChangeSignal.h"
 #include "form/EditHistory.h"
 #include "model/FormState.h"
 #include "platform/ProgramPaths.h"
@@ -55,6 +56,13 @@ public:
   int DragStartX = 0;
   int DragStartY = 0;
   double DragStartJD = 0.0;
+
+  // --- views
+  // "The document changed": sent when a user command that changed the
+  // document ends, after undo and redo, and when the whole document is
+  // replaced or saved (New, Open, Save). Views subscribe to it instead of
+  // being refreshed by whoever changed the document.
+  TChangeSignal Changed;
 
   // --- undo and redo
   TEditHistory History;
@@ -241,4 +249,6 @@ private:
   const void *Key;
   std::optional<TDocumentState> Before;
   bool FRenewed = false;
+  // The views hear of the step once, when it is over.
+  TChangeSignal::TBatch Notice;
 };

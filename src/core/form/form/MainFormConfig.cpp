@@ -63,11 +63,17 @@ void TMainForm::LoadConfig() {
 void TMainForm::OfferSiteNames() {
   // The observing sites' names are offered by the field "Stanoviště"
   // besides its history.
+  bool offered = false;
   for (const TSite &site : Config.Sites) {
     const auto &items = Stanoviste.Items();
-    if (!site.Name.empty() && std::find(items.begin(), items.end(), site.Name) == items.end())
+    if (!site.Name.empty() && std::find(items.begin(), items.end(), site.Name) == items.end()) {
       Stanoviste.AddItem(site.Name);
+      offered = true;
+    }
   }
+  // The field's list is shown by the header page, which follows the form.
+  if (offered)
+    Changed.Emit();
 }
 
 void TMainForm::WriteConfig() {

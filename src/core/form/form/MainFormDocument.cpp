@@ -17,8 +17,9 @@ namespace {
 const char *const ProjectFilter = "Projekty aplikace Kalvorna|*.xml|Všechny soubory|*.*";
 const char *const ProjectExt = "xml";
 
+// The program's name, and the star's in brackets once there is one.
 std::string WindowCaption(const std::string &star) {
-  return "Kalvorna [" + star + "]";
+  return star.empty() ? std::string("Kalvorna") : "Kalvorna [" + star + "]";
 }
 
 // A name that a project file has (".xml", in any case).

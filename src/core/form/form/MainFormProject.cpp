@@ -36,4 +36,5 @@ void TMainForm::SaveProject(const std::string &fileName) {
   WriteFileAtomic(fileName, WriteProtocol(BuildProtocol()));
   // What was just written is the state undo comes back to as unmodified.
   History.MarkSaved(DocumentState());
+  Changed.Emit();
 }

@@ -53,8 +53,9 @@ void TMainForm::ToolButton6Click() {
 
 void TMainForm::ToolButton14Click() {
   TEditStep edit(*this);
+  // Nothing can be typed again so easily: Enter alone must not clear it.
   if (Ui.MessageDlg("Opravdu chcete vymazat celý obsah tabulky?", TMsgDlgType::Confirmation,
-                    TMsgDlgButtons::YesNo) != TModalResult::Yes)
+                    TMsgDlgButtons::YesNo, TModalResult::No) != TModalResult::Yes)
     return;
   if (Formular)
     ClearTables();

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-TEditStep::TEditStep(TMainForm &form, const void *key) : Form(form), Key(key) {
+TEditStep::TEditStep(TMainForm &form, const void *key) : Form(form), Key(key), Notice(form.Changed) {
   if (Form.Recording())
     Before = Form.DocumentState();
   ++Form.StepDepth;
@@ -21,12 +21,15 @@ TEditStep::~TEditStep() {
   if (!Before)
     return;
   try {
-    if (!Form.RecordStep(std::move(*Before), Key) && FRenewed)
+    if (!Form.RecordStep(std::move(*Before), Key) && FRenewed) {
       Form.History.ForgetSaved();
+      Form.Changed.Emit();
+    }
   } catch (...) {
     // Out of memory for the step: the change stays, only its undo is lost;
     // the protocol is modified whatever the history could keep.
     Form.History.ForgetSaved();
+    Form.Changed.Emit();
   }
 }
 
@@ -43,17 +46,21 @@ bool TMainForm::Recording() const {
 }
 
 bool TMainForm::RecordStep(TDocumentState before, const void *key) {
-  return History.Record(std::move(before), DocumentState(), key);
+  const bool changed = History.Record(std::move(before), DocumentState(), key);
+  if (changed)
+    Changed.Emit();
+  return changed;
 }
 
 void TMainForm::ResetHistory() {
   History.Reset(DocumentState());
+  // A fresh history means a new or newly read document.
+  Changed.Emit();
 }
 
 void TMainForm::MarkSaved() {
   History.MarkSaved(DocumentState());
 }
-
 
 void TMainForm::SetMinimum(double jd, TMinimumOrigin origin) {
   // Called by a command, this is part of its step; called alone, its own.
@@ -73,6 +80,7 @@ void TMainForm::RestoreState(const TDocumentState &state) {
   DropSuggestion();
   UpdateView();
   Ui.RepaintChart();
+  Changed.Emit();
 }
 
 void TMainForm::UndoClick() {

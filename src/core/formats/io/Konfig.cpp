@@ -60,6 +60,9 @@ std::optional<double> PlanNumber(const TAttrList &attributes, std::string_view n
   return value;
 }
 
+// The main window's place: <okno X="40" Y="30" SIRKA="900" VYSKA="640" MAXIMALNI="N"/>
+constexpr const char *WindowElement = "OKNO";
+
 } // namespace
 
 void TKonfig::Load() {
@@ -74,6 +77,7 @@ void TKonfig::Load() {
   DefaultSite = -1;
   ReadingSite = false;
   PlanLimits = {};
+  WindowPlacement.reset();
   Warnings.clear();
   DamagedCopy.clear();
   Ended = false;
@@ -138,6 +142,33 @@ void TKonfig::ConfigElement(const std::string &name, const std::vector<std::stri
   }
   if (name == PlanElement)
     ReadPlanLimits(attributes);
+  if (name == WindowElement)
+    ReadWindowPlacement(attributes);
+}
+
+void TKonfig::ReadWindowPlacement(const std::vector<std::string> &attributes) {
+  TWindowPlacement placement;
+  placement.Left = GetAttrInt(attributes, "X", 0);
+  placement.Top = GetAttrInt(attributes, "Y", 0);
+  placement.Width = GetAttrInt(attributes, "SIRKA", 0);
+  placement.Height = GetAttrInt(attributes, "VYSKA", 0);
+  placement.Maximized = GetAttrBool(attributes, "MAXIMALNI", false);
+  // A size that cannot be a window's leaves the window where it opens by
+  // default.
+  if (placement.Width > 0 && placement.Height > 0)
+    WindowPlacement = placement;
+}
+
+void TKonfig::WriteWindowPlacement(std::string &out) const {
+  if (!WindowPlacement)
+    return;
+  WriteStartTag(out, WindowElement);
+  WriteAttr(out, "X", FormatInt(WindowPlacement->Left));
+  WriteAttr(out, "Y", FormatInt(WindowPlacement->Top));
+  WriteAttr(out, "SIRKA", FormatInt(WindowPlacement->Width));
+  WriteAttr(out, "VYSKA", FormatInt(WindowPlacement->Height));
+  WriteBoolAttr(out, "MAXIMALNI", WindowPlacement->Maximized);
+  EndStartTag(out, true);
 }
 
 void TKonfig::ReadPlanLimits(const std::vector<std::string> &attributes) {
@@ -251,6 +282,7 @@ void TKonfig::Save() {
     WriteTextElement(out, "POSLEDNI", path);
   WriteSites(out);
   WritePlanLimits(out);
+  WriteWindowPlacement(out);
   WriteEndTag(out, "KONFIG");
   // Built whole in memory and then put in place of the old file at once, so
   // that a failed write never leaves a truncated configuration behind.

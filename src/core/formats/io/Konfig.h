@@ -58,6 +58,19 @@ public:
   };
   std::array<TPlanLimits, 2> PlanLimits;
 
+  // Where the main window was when the program last ended: its normal
+  // place and size in pixels, and whether it was maximised. An element of
+  // its own, written once known, which older versions pass over.
+  struct TWindowPlacement {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Maximized = false;
+    bool operator==(const TWindowPlacement &) const = default;
+  };
+  std::optional<TWindowPlacement> WindowPlacement;
+
   // The projects opened or saved last, the newest first.
   static constexpr int RecentLimit = 8;
   std::vector<std::string> RecentFiles;
@@ -101,6 +114,8 @@ private:
   void WriteSites(std::string &out) const;
   void ReadPlanLimits(const std::vector<std::string> &attributes);
   void WritePlanLimits(std::string &out) const;
+  void ReadWindowPlacement(const std::vector<std::string> &attributes);
+  void WriteWindowPlacement(std::string &out) const;
   void DropUnusableSites();
   void KeepDamagedFile();
   // The site whose element is being read, if any.
