@@ -13,7 +13,7 @@ void TMainForm::SuggestMinimum() {
     TMinimumAssistantOptions options;
     options.Trend = SuggestTrend;
     // Of two eclipses in the night, the one under the minimum line.
-    options.Near = MinimumJD;
+    options.Near = Doc.MinimumJD;
     result = FindMinimum(CollectPoints(*this), options);
   }
   Suggestion.Result = std::move(result);

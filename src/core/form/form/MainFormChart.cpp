@@ -6,7 +6,7 @@
 
 void TMainForm::GraphPaint(IChartCanvas &canvas) {
   if (Formular)
-    Formular->PaintChart(canvas);
+    Formular->PaintChart(canvas, Suggestion);
 }
 
 void TMainForm::GraphMouseDown(TMouseButton button, int x, int y) {
@@ -16,7 +16,7 @@ void TMainForm::GraphMouseDown(TMouseButton button, int x, int y) {
   Dragging = 1;
   DragStartX = x;
   DragStartY = y;
-  DragStartJD = MinimumJD;
+  DragStartJD = Doc.MinimumJD;
   Ui.SetDragCursor(true);
 }
 
@@ -29,7 +29,7 @@ void TMainForm::GraphMouseMove(int x, int) {
   const double jd = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
   // A move of the mouse within the same quarter minute places nothing new;
   // a proposal on the chart stays until the minimum moves.
-  if (jd != MinimumJD)
+  if (jd != Doc.MinimumJD)
     SetMinimum(jd, TMinimumOrigin::Dragging);
 }
 
@@ -39,8 +39,8 @@ void TMainForm::GraphMouseUp(TMouseButton button, int, int) {
   // The moment is saved with the protocol: a drag that moved it is a change,
   // counted once when the button is released (none while it goes on). A
   // drag back to where it began placed nothing.
-  if (Dragging == 1 && MinimumJD != DragStartJD)
-    SetMinimum(MinimumJD, TMinimumOrigin::Observer);
+  if (Dragging == 1 && Doc.MinimumJD != DragStartJD)
+    SetMinimum(Doc.MinimumJD, TMinimumOrigin::Observer);
   Dragging = 0;
   Ui.SetDragCursor(false);
   // The whole drag is one step.

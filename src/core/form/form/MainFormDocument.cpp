@@ -82,7 +82,7 @@ void TMainForm::FormCreate(const std::vector<std::string> &arguments) {
     // kind last chosen.
     if (!Formular) {
       const TProtocolKind kind = KindOfCode(Config.ProtocolType);
-      SetFormular(TFormular::Create(kind, *this));
+      NewFormular(kind);
       Config.ProtocolType = CodeOfKind(kind);
     }
   }
@@ -157,8 +157,7 @@ void TMainForm::NewBtnClick() {
   {
     // The new protocol resets the form state; that is no edit of the user.
     TUpdatingGuard updating(*this);
-    Formular.reset();
-    Formular = TFormular::Create(newKind, *this);
+    NewFormular(newKind);
   }
   Config.ProtocolType = CodeOfKind(newKind);
   UpdateView();

@@ -38,7 +38,7 @@ void TMainForm::CoordinateAccepted(TEdit &field) {
 
 void TMainForm::ToolButton10Click() {
   TEditStep edit(*this);
-  std::string text = FormatDateTime("hh:nn", MinimumDateTime(MinimumJD));
+  std::string text = FormatDateTime("hh:nn", MinimumDateTime(Doc.MinimumJD));
   if (!Ui.EnterQuery("Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru nebo čas "
                      "ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)",
                      text))
@@ -71,8 +71,9 @@ void TMainForm::ToolButton4Click(int step) {
   // The minute of the Julian day, counted from noon UT. Moving back past
   // noon goes on into the previous day; moving forward past the next noon
   // wraps to the start of the same Julian day.
-  const std::int64_t minute = RoundHalfEven(Frac(MinimumJD) * 1440.0);
-  SetMinimum(Trunc(MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0), TMinimumOrigin::Observer);
+  const std::int64_t minute = RoundHalfEven(Frac(Doc.MinimumJD) * 1440.0);
+  SetMinimum(Trunc(Doc.MinimumJD) + Frac(static_cast<double>(minute + step) / 1440.0),
+             TMinimumOrigin::Observer);
   if (Formular)
     Formular->CountEstimates();
 }

@@ -26,12 +26,11 @@ void TMainForm::NewProtocolForMinimum(const std::string &name, const std::string
     TUpdatingGuard updating(*this);
     // The new protocol puts its minimum into the night of this evening.
     Datum.SetDate(evening);
-    Formular.reset();
-    Formular = TFormular::Create(newKind, *this);
+    NewFormular(newKind);
     ApplyCatalogData(name, ra, dec, m0, per);
     // The predicted moment, not one observed; a visual protocol keeps the
     // middle of the night, so that the estimates are not steered by it.
-    SetMinimum(newKind == TProtocolKind::CCD ? minimumJD : MinimumJD, TMinimumOrigin::Program);
+    SetMinimum(newKind == TProtocolKind::CCD ? minimumJD : Doc.MinimumJD, TMinimumOrigin::Program);
   }
   Config.ProtocolType = newKind == TProtocolKind::CCD ? KindCodeCCD : KindCodeVisual;
   UpdateView();

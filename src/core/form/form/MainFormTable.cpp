@@ -30,7 +30,7 @@ void TMainForm::ToolButton5Click() {
   for (int row = last; row >= current; --row)
     Grid.SwapRowCells(row, row + 1, 1);
   if (Formular)
-    Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    GridCellSelected(Grid.Col(), Grid.Row());
 }
 
 void TMainForm::ToolButton6Click() {
@@ -48,7 +48,7 @@ void TMainForm::ToolButton6Click() {
     Grid.SetRowCount(last);
   }
   if (Formular)
-    Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    GridCellSelected(Grid.Col(), Grid.Row());
 }
 
 void TMainForm::ToolButton14Click() {
@@ -58,14 +58,14 @@ void TMainForm::ToolButton14Click() {
                     TMsgDlgButtons::YesNo, TModalResult::No) != TModalResult::Yes)
     return;
   if (Formular)
-    Formular->ClearTable();
+    ClearTables();
 }
 
 void TMainForm::ToolButton7Click() {
   TEditStep edit(*this);
   SortGridByTime();
   if (Formular)
-    Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    GridCellSelected(Grid.Col(), Grid.Row());
 }
 
 void TMainForm::ToolButton13Click() {
@@ -77,7 +77,7 @@ void TMainForm::ToolButton13Click() {
 
 bool TMainForm::GridSelectCell(int col, int row) {
   if (!Updating && Formular)
-    Formular->GridCellSelected(col, row);
+    GridCellSelected(col, row);
   return true;
 }
 
@@ -95,7 +95,7 @@ void TMainForm::GridSetEditText(int col, int row, const std::string &text) {
   // processing of the row does.
   Formular->RowChanged(row);
   if (EnterPressed)
-    Formular->GridEnterKey();
+    GridEnterKey();
 }
 
 void TMainForm::GridEnter() {
@@ -132,7 +132,7 @@ void TMainForm::GridDownOnLastRow() {
 
 bool TMainForm::CompsSelectCell(int col, int row) {
   if (Formular)
-    Formular->CompsCellSelected(col, row);
+    CompsCellSelected(col, row);
   return true;
 }
 

@@ -72,7 +72,7 @@ void TMainForm::RestoreState(const TDocumentState &state) {
   {
     TUpdatingGuard updating(*this);
     ApplyHeader(state.Header, false);
-    RestoreMinimum(state.Header);
+    Doc.RestoreMinimum(state.Header);
     Grid.SetContents(state.Grid);
     Comps.SetContents(state.Comps);
   }
