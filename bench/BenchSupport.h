@@ -68,7 +68,7 @@ inline void FillCCDProtocol(TFormFixture &f, int n) {
   f.SetColumn(1, night.Times);
   f.SetColumn(2, night.Values);
   f.SetColumn(4, night.Notes);
-  form.MinimumJD = 2453444.425;
+  form.Doc.MinimumJD = 2453444.425;
   f.Formular().RecalculateAll();
 }
 

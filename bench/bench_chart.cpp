@@ -41,7 +41,7 @@ void FillCCD(TFormFixture &f, int n) {
   }
   f.SetColumn(1, times);
   f.SetColumn(2, values);
-  f.Form.MinimumJD = 2453444.425;
+  f.Form.Doc.MinimumJD = 2453444.425;
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void FillCCD(TFormFixture &f, int n) {
   f.SetColumn(2, values);
   f.SetColumn(3, phases);
   f.SetColumn(4, notes);
-  f.Form.MinimumJD = 2453444.425;
+  f.Form.Doc.MinimumJD = 2453444.425;
 }
 
 } // namespace

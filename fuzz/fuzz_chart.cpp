@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (TryStrToFloat(ToLocalDecimal(datum), value))
     form.Datum.SetDate(value);
   if (TryStrToFloat(ToLocalDecimal(minimum), value))
-    form.MinimumJD = value;
+    form.Doc.MinimumJD = value;
   FillGrid(f, rows);
   if (choice & 2)
     f.Formular().RecalculateAll();

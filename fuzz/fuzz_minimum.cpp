@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   TMainForm &form = f.Form;
   double start = 0.0;
   if (TryStrToFloat(ToLocalDecimal(before), start))
-    form.MinimumJD = start;
-  const double old = form.MinimumJD;
+    form.Doc.MinimumJD = start;
+  const double old = form.Doc.MinimumJD;
 
   f.Ui.QueryAnswers.push_back({true, answer});
   double number = -1.0;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // ends the C string early.
     FUZZ_CHECK(answer.find('\0') != std::string::npos ||
                std::string(error.what()).find("není platný čas") != std::string::npos);
-    FUZZ_CHECK(form.MinimumJD == old || (std::isnan(old) && std::isnan(form.MinimumJD)));
+    FUZZ_CHECK(form.Doc.MinimumJD == old || (std::isnan(old) && std::isnan(form.Doc.MinimumJD)));
     FUZZ_CHECK(!form.Modified());
     return 0;
   }
@@ -49,18 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!numberBranch) {
     // A time of day: the moment shows that time, on the night of Datum.
     FUZZ_CHECK(TryStrToTime(answer, fraction));
-    FUZZ_CHECK(FormatDateTime("hh:nn", JDToDateTime(form.MinimumJD)) == FormatDateTime("hh:nn", fraction));
+    FUZZ_CHECK(FormatDateTime("hh:nn", JDToDateTime(form.Doc.MinimumJD)) ==
+               FormatDateTime("hh:nn", fraction));
     const double evening = DateTimeToJD(form.Datum.Date());
-    FUZZ_CHECK(form.MinimumJD >= evening + 0.5 - 1e-6 && form.MinimumJD < evening + 1.5 + 1e-6);
+    FUZZ_CHECK(form.Doc.MinimumJD >= evening + 0.5 - 1e-6 && form.Doc.MinimumJD < evening + 1.5 + 1e-6);
   }
   FUZZ_CHECK(!form.MinDT.Text().empty() && !form.MinJDGeo.Text().empty());
 
   // The minute buttons and a new evening date.
   static const int steps[] = {-10, -1, 1, 10};
-  const double moment = form.MinimumJD;
+  const double moment = form.Doc.MinimumJD;
   form.Minimum.ShiftMinimum(steps[(choice >> 1) & 3]);
   if (std::isfinite(moment) && std::fabs(moment) < 1e9)
-    FUZZ_CHECK(std::fabs(form.MinimumJD - moment) <= 1.0 + 1e-6);
+    FUZZ_CHECK(std::fabs(form.Doc.MinimumJD - moment) <= 1.0 + 1e-6);
   form.Datum.SetDate(form.Datum.Date() + static_cast<int>((choice >> 3) & 7) - 3, true);
   FUZZ_CHECK(!form.MinJDGeo.Text().empty());
   return 0;

@@ -49,7 +49,7 @@ int RunPdfJob(const TBatchCommand &command, int &argc, char **argv) {
     // The pages of the print preview: a fresh layout measured as on screen.
     TQtMeasureSurface measure;
     TPrintEngine engine(measure);
-    session.State.Formular->Print(engine);
+    session.Formular->Print(engine);
     WritePdf(engine, QFile::decodeName(command.Output.c_str()));
   } catch (const std::exception &error) {
     std::cerr << ErrorLine(command.Output, ErrorMessage(error)) << std::endl;

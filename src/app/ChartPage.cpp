@@ -237,8 +237,8 @@ TChartPage::TProposalView TChartPage::BuildProposal(QWidget *parent, TMinimumMet
 void TChartPage::Sync() {
   TFormPage::Sync();
   SyncSuggestion();
-  const auto chart = std::make_tuple(static_cast<const void *>(Form.Formular.get()), Form.Grid.Revision,
-                                     Form.MinimumJD, Form.Datum.Date(), Form.Suggestion.Revision);
+  const auto chart = std::make_tuple(static_cast<const void *>(Form.Formular.get()), Form.Grid.Revision(),
+                                     Form.Doc.MinimumJD, Form.Datum.Date(), Form.Suggestion.Revision);
   if (chart != ChartShown) {
     ChartShown = chart;
     Graph->update();

@@ -24,8 +24,8 @@ TStringGridModel::TStringGridModel(TStringGrid &grid, QObject *parent)
   FixedCols = std::max(0, FGrid.FixedCols);
   Rows = DataRows(FGrid);
   Cols = DataCols(FGrid);
-  SeenRevision = FGrid.Revision;
-  SeenLayoutRevision = FGrid.LayoutRevision;
+  SeenRevision = FGrid.Revision();
+  SeenLayoutRevision = FGrid.LayoutRevision();
 }
 
 int TStringGridModel::rowCount(const QModelIndex &parent) const {
@@ -113,8 +113,8 @@ TStringGridModel::TShape TStringGridModel::ShapeChange() const {
 }
 
 void TStringGridModel::Sync() {
-  if (FGrid.LayoutRevision != SeenLayoutRevision) {
-    SeenLayoutRevision = FGrid.LayoutRevision;
+  if (FGrid.LayoutRevision() != SeenLayoutRevision) {
+    SeenLayoutRevision = FGrid.LayoutRevision();
     switch (ShapeChange()) {
     case TShape::Columns:
       beginResetModel();
@@ -122,7 +122,7 @@ void TStringGridModel::Sync() {
       FixedCols = std::max(0, FGrid.FixedCols);
       Rows = DataRows(FGrid);
       Cols = DataCols(FGrid);
-      SeenRevision = FGrid.Revision;
+      SeenRevision = FGrid.Revision();
       endResetModel();
       return;
     case TShape::Rows: {
@@ -142,8 +142,8 @@ void TStringGridModel::Sync() {
       break;
     }
   }
-  if (FGrid.Revision != SeenRevision) {
-    SeenRevision = FGrid.Revision;
+  if (FGrid.Revision() != SeenRevision) {
+    SeenRevision = FGrid.Revision();
     // Rows move as a whole when the core inserts, removes or sorts them, so
     // every cell may have changed; repainting the visible part is cheap.
     if (Rows > 0 && Cols > 0)

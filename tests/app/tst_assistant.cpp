@@ -67,7 +67,7 @@ private slots:
     const QImage before = app.Window->Chart()->Render(QSize(600, 400));
     QCOMPARE(Count(before, clMirrorProposal), 0);
 
-    const double minimum = app.Form->MinimumJD;
+    const double minimum = app.Form->Doc.MinimumJD;
     ClickSuggest(app);
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->title(), QStringLiteral("Návrh minima"));
@@ -93,7 +93,7 @@ private slots:
       QVERIFY(app.Window->findChild<QLabel *>(m + QLatin1String("Error"))->isHidden());
     }
     // Nothing has changed yet; the chart shows the moments dashed.
-    QCOMPARE(app.Form->MinimumJD, minimum);
+    QCOMPARE(app.Form->Doc.MinimumJD, minimum);
     QVERIFY(!app.Form->Modified());
     const QImage proposed = app.Window->Chart()->Render(QSize(600, 400));
     // The moments may share a column of pixels; the later line then covers
@@ -122,7 +122,7 @@ private slots:
     const double moment = app.Form->Suggestion.Result.KweeVanWoerden.T;
     QTest::mouseClick(app.Window->findChild<QPushButton *>(QStringLiteral("KweeVanWoerdenUse")),
                       Qt::LeftButton);
-    QCOMPARE(app.Form->MinimumJD, moment);
+    QCOMPARE(app.Form->Doc.MinimumJD, moment);
     QVERIFY(qAbs(moment - 2453444.4731) < 1.0 / 1440);
     QVERIFY(app.Form->Modified());
     QCOMPARE(app.Form->BuildProtocol().Report.Method, std::string("kvw"));

@@ -348,9 +348,9 @@ private slots:
     view->setCurrentIndex(beforeLast);
     QTest::keyClick(view, Qt::Key_Tab);
     QCOMPARE(view->currentIndex(), last);
-    QVERIFY(view->hasFocus());
+    QTRY_VERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_Tab);
-    QVERIFY(!view->hasFocus());
+    QTRY_VERIFY(!view->hasFocus());
     QCOMPARE(view->currentIndex(), last);
 
     view->setFocus();
@@ -358,7 +358,7 @@ private slots:
     QVERIFY(view->OpenEditor());
     QTest::keyClick(view->OpenEditor(), Qt::Key_Tab);
     QTRY_VERIFY(!view->OpenEditor());
-    QVERIFY(!view->hasFocus());
+    QTRY_VERIFY(!view->hasFocus());
     QCOMPARE(app.Form->Grid.Cell(view->Model()->GridCol(last), view->Model()->GridRow(last)),
              std::string("x"));
   }
@@ -516,11 +516,11 @@ private slots:
     // The chart's tools by their keys, with the focus on the chart.
     OpenPage(app, TPage::ImgSheet);
     w.Chart()->setFocus();
-    const double start = app.Form->MinimumJD;
+    const double start = app.Form->Doc.MinimumJD;
     QTest::keyClick(w.Chart(), Qt::Key_Right, Qt::ControlModifier);
-    QTRY_COMPARE(std::lround((app.Form->MinimumJD - start) * 1440), 1L);
+    QTRY_COMPARE(std::lround((app.Form->Doc.MinimumJD - start) * 1440), 1L);
     QTest::keyClick(w.Chart(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE(std::lround((app.Form->MinimumJD - start) * 1440), -9L);
+    QTRY_COMPARE(std::lround((app.Form->Doc.MinimumJD - start) * 1440), -9L);
     // Tab walks from the chart's tool bar through its buttons.
     QWidget *first =
         w.ChartToolBar()->widgetForAction(w.findChild<QAction *>(QStringLiteral("ToolButton10")));
@@ -602,18 +602,18 @@ private slots:
     app.Show();
     OpenPage(app, TPage::ImgSheet);
     TChartWidget *chart = app.Window->Chart();
-    const double before = app.Form->MinimumJD;
+    const double before = app.Form->Doc.MinimumJD;
     QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(100, 80));
     QTest::mouseMove(chart, QPoint(140, 80));
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::SizeHorCursor);
     QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(140, 80));
-    QVERIFY(qAbs(app.Form->MinimumJD - before - 10.0 / 1440) < 1e-9);
+    QVERIFY(qAbs(app.Form->Doc.MinimumJD - before - 10.0 / 1440) < 1e-9);
     QVERIFY(!QApplication::overrideCursor());
     // A right button does nothing.
     QTest::mousePress(chart, Qt::RightButton, {}, QPoint(100, 80));
     QTest::mouseMove(chart, QPoint(160, 80));
     QTest::mouseRelease(chart, Qt::RightButton, {}, QPoint(160, 80));
-    QVERIFY(qAbs(app.Form->MinimumJD - before - 10.0 / 1440) < 1e-9);
+    QVERIFY(qAbs(app.Form->Doc.MinimumJD - before - 10.0 / 1440) < 1e-9);
 
     const QString shown = app.Window->findChild<QLineEdit *>(QStringLiteral("MinJDGeo"))->text();
     app.Window->ChartToolBar()->findChild<QAction *>(QStringLiteral("ToolButton4"))->trigger();

@@ -128,7 +128,9 @@ private slots:
         auto *form = qobject_cast<TEnterForm *>(modal);
         QVERIFY(form);
         QCOMPARE(form->Edit()->text(), QStringLiteral("21:00"));
-        focused = form->Edit()->hasFocus();
+        // The focus arrives with the window's activation, which a loaded
+        // machine may deliver a moment after the dialog is shown.
+        focused = QTest::qWaitFor([form] { return form->Edit()->hasFocus(); }, 5000);
         prompt = form->findChild<QLabel *>()->text();
         form->Edit()->setText(c.Typed);
         (c.Confirm ? form->OkButton() : form->CancelButton())->click();

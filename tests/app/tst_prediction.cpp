@@ -138,9 +138,9 @@ private slots:
     QCOMPARE(f.Form->Formular->Kind(), TProtocolKind::CCD);
     QCOMPARE(f.Form->Hvezda.Text(), std::string("RZ Cas"));
     QCOMPARE(f.Form->Datum.Date(), EncodeDate(2005, 3, 19));
-    QCOMPARE(f.Form->MinimumJD, predicted);
-    QVERIFY(f.Form->Ephemeris);
-    QVERIFY(std::abs(f.Form->Ephemeris->OC * 86400.0) < 1.0);
+    QCOMPARE(f.Form->Doc.MinimumJD, predicted);
+    QVERIFY(f.Form->Doc.Ephemeris);
+    QVERIFY(std::abs(f.Form->Doc.Ephemeris->OC * 86400.0) < 1.0);
     QCOMPARE(f.Window->windowTitle(), QStringLiteral("Kalvorna [RZ Cas][*]"));
   }
 

@@ -219,7 +219,7 @@ struct TFormFixture {
 
   void NewProtocol(TProtocolKind kind) {
     TUpdatingGuard updating(Form);
-    Form.SetFormular(TFormular::Create(kind, Form));
+    Form.NewFormular(kind);
     Form.MarkSaved();
     Form.ResetHistory();
   }

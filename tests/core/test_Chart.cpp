@@ -154,7 +154,7 @@ TEST(Chart, VisualNightChoosesHalfHoursAndMirrorsAboutTheMinimum) {
   f.SetColumn(1, {"20:25", "21:40", "22:05", "23:30"});
   f.SetColumn(2, {"a1v1b", "a1v1b", "a1v1b", "a1v1b"});
   f.SetColumn(3, {"2,0", "5,0", "6,5", "3,0"});
-  f.Form.MinimumJD = NightJD(22, 5);
+  f.Form.Doc.MinimumJD = NightJD(22, 5);
   const TFakeCanvas canvas = Paint(f);
   // 20:25 .. 23:45 (the mirror of 20:25) is 200 minutes: 15-minute steps
   // would make 14 intervals, 30-minute ones make 7, rounded out to 20:00-00:00.
@@ -181,7 +181,7 @@ TEST(Chart, CCDTenthOfADayChoosesTwoHundredthsWithTwoDecimals) {
   TFormFixture f(TProtocolKind::CCD);
   f.SetColumn(1, {"2453444.405", "53444,42", "2453444.45"});
   f.SetColumn(2, {"0.512", "0,9", "1.112"});
-  f.Form.MinimumJD = 2453444.45;
+  f.Form.Doc.MinimumJD = 2453444.45;
   const TFakeCanvas canvas = Paint(f);
   // 0.405 .. 0.495 (the mirror of the first row): nine intervals of 0.01
   // are more than 8; rounded outward to 0.40 .. 0.50.
@@ -252,13 +252,13 @@ TEST(Chart, DraggingMovesAQuarterMinutePerPixel) {
   f.Form.RA.SetText("024854.5");
   f.Form.DEC.SetText("+694017");
   f.Form.MarkSaved();
-  const double start = f.Form.MinimumJD;
+  const double start = f.Form.Doc.MinimumJD;
 
   // Without a pressed left button nothing moves.
   f.Form.Minimum.GraphMouseMove(200, 10);
   f.Form.Minimum.GraphMouseDown(TMouseButton::Right, 100, 50);
   f.Form.Minimum.GraphMouseMove(200, 10);
-  EXPECT_EQ(f.Form.MinimumJD, start);
+  EXPECT_EQ(f.Form.Doc.MinimumJD, start);
   EXPECT_EQ(f.Form.Minimum.Dragging, 0);
   EXPECT_TRUE(f.Ui.DragCursor.empty());
   EXPECT_EQ(f.Ui.Repaints, 0);
@@ -267,21 +267,21 @@ TEST(Chart, DraggingMovesAQuarterMinutePerPixel) {
   EXPECT_EQ(f.Form.Minimum.Dragging, 1);
   EXPECT_EQ(f.Ui.DragCursor, std::vector<bool>{true});
   f.Form.Minimum.GraphMouseMove(140, 80);
-  EXPECT_NEAR(f.Form.MinimumJD, start + 10.0 / 1440, 1e-9);
+  EXPECT_NEAR(f.Form.Doc.MinimumJD, start + 10.0 / 1440, 1e-9);
   EXPECT_EQ(f.Form.MinDT.Text(), "15. 3. 2005 00:10 ");
   EXPECT_FALSE(f.Form.MinJDhel.Text().empty());
   EXPECT_EQ(f.Ui.Repaints, 1);
   // A right button released meanwhile does not end the drag.
   f.Form.Minimum.GraphMouseUp(TMouseButton::Right, 140, 80);
   f.Form.Minimum.GraphMouseMove(100, 0);
-  EXPECT_EQ(f.Form.MinimumJD, start);
+  EXPECT_EQ(f.Form.Doc.MinimumJD, start);
   EXPECT_EQ(f.Ui.Repaints, 2);
 
   f.Form.Minimum.GraphMouseUp(TMouseButton::Left, 100, 0);
   EXPECT_EQ(f.Form.Minimum.Dragging, 0);
   EXPECT_EQ(f.Ui.DragCursor, (std::vector<bool>{true, false}));
   f.Form.Minimum.GraphMouseMove(300, 0);
-  EXPECT_EQ(f.Form.MinimumJD, start);
+  EXPECT_EQ(f.Form.Doc.MinimumJD, start);
   EXPECT_FALSE(f.Form.Modified());
 }
 
@@ -306,7 +306,7 @@ TEST(Chart, EachMarkHasItsSymbolInBlackAndRed) {
     TFormFixture f(TProtocolKind::CCD);
     f.SetColumn(1, {"2453444.42"});
     f.SetColumn(2, {c.Value});
-    f.Form.MinimumJD = 2453444.45;
+    f.Form.Doc.MinimumJD = 2453444.45;
     const TFakeCanvas canvas = Paint(f);
     const struct {
       int X;
@@ -341,7 +341,7 @@ TEST(Chart, VisualLimitsAreDrawnAsSuchAndCCDLimitsLeftOut) {
   TFormFixture v(TProtocolKind::Visual);
   v.SetColumn(1, {"22:00", "22:00", "22:00"});
   v.SetColumn(3, {"5,0", "<5,0", ">5,0"});
-  v.Form.MinimumJD = 2453444.45;
+  v.Form.Doc.MinimumJD = 2453444.45;
   const TFakeCanvas visual = Paint(v);
   ASSERT_EQ(visual.Ellipses.size(), 2u);
   const auto &circle = visual.Ellipses[0];
@@ -361,11 +361,11 @@ TEST(Chart, VisualLimitsAreDrawnAsSuchAndCCDLimitsLeftOut) {
   TFormFixture with(TProtocolKind::CCD);
   with.SetColumn(1, {"2453444.40", "2453444.42", "2453444.43", "2453444.44"});
   with.SetColumn(2, {"<9,5", "0,5", "<9,0", "0,6"});
-  with.Form.MinimumJD = 2453444.45;
+  with.Form.Doc.MinimumJD = 2453444.45;
   TFormFixture without(TProtocolKind::CCD);
   without.SetColumn(1, {"2453444.42", "2453444.44"});
   without.SetColumn(2, {"0,5", "0,6"});
-  without.Form.MinimumJD = 2453444.45;
+  without.Form.Doc.MinimumJD = 2453444.45;
   EXPECT_EQ(Drawn(Paint(with)), Drawn(Paint(without)));
 }
 
@@ -373,13 +373,13 @@ TEST(Chart, AReducedMinimumIsMovedOntoTheNightWhenSetAndPaintingOnlyReads) {
   for (const TProtocolKind kind : {TProtocolKind::CCD, TProtocolKind::Visual}) {
     TFormFixture f(kind);
     f.Form.SetMinimum(53444.4167, TMinimumOrigin::Observer);
-    EXPECT_NEAR(f.Form.MinimumJD, 2453444.4167, 1e-9);
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, 2453444.4167, 1e-9);
     EXPECT_TRUE(f.Form.Modified());
     f.Form.MarkSaved();
     // Whatever the document holds, a paint neither changes nor marks it.
-    f.Form.MinimumJD = 53444.4167;
+    f.Form.Doc.MinimumJD = 53444.4167;
     Paint(f);
-    EXPECT_EQ(f.Form.MinimumJD, 53444.4167);
+    EXPECT_EQ(f.Form.Doc.MinimumJD, 53444.4167);
     EXPECT_FALSE(f.Form.Modified());
   }
 }
@@ -404,7 +404,7 @@ TEST(Chart, FarAwayRowsDrawAtOnceWithFewTicks) {
     f.SetColumn(1, c.Times);
     f.SetColumn(2, c.Values);
     f.SetColumn(3, c.Values);
-    f.Form.MinimumJD = c.Minimum;
+    f.Form.Doc.MinimumJD = c.Minimum;
     const TFakeCanvas canvas = Paint(f);
     EXPECT_LE(TimeLabels(canvas).size(), 14u) << c.Times.back();
     EXPECT_LE(ValueLabels(canvas).size(), 14u) << c.Times.back();
@@ -425,7 +425,7 @@ TEST(Chart, AProposalOfTheMinimumIsDrawnDashedOnlyWhileItIsShown) {
   TFormFixture f(TProtocolKind::CCD);
   f.SetColumn(1, {"2453444.42", "2453444.44", "2453444.46"});
   f.SetColumn(2, {"0,5", "0,9", "0,6"});
-  f.Form.MinimumJD = 2453444.45;
+  f.Form.Doc.MinimumJD = 2453444.45;
   const TFakeCanvas plain = Paint(f);
 
   // A proposal whose mirror moment is the minimum itself, 10 minutes

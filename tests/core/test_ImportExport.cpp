@@ -211,7 +211,7 @@ TEST(ImportExport, TheFirstAcceptedLineSetsTheNightAndTheMinimum) {
     TImportFixture f;
     f.Import(c.File);
     EXPECT_EQ(f.Form.Datum.Date(), c.Evening) << c.File;
-    EXPECT_NEAR(f.Form.MinimumJD, c.Minimum, 1e-9) << c.File;
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, c.Minimum, 1e-9) << c.File;
   }
 }
 
@@ -345,7 +345,7 @@ TEST(ImportExport, AnImportOfSeveralNightsAsksWhichOne) {
   EXPECT_EQ(f.Column(2), (TTexts{"0,9", "0,7", "1,0", ""}));
   EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2005, 3, 15));
   // The night's first line in the file.
-  EXPECT_NEAR(f.Form.MinimumJD, 2453445.40, 1e-9);
+  EXPECT_NEAR(f.Form.Doc.MinimumJD, 2453445.40, 1e-9);
   EXPECT_EQ(f.Form.Pocet.Text(), "3");
   ASSERT_EQ(f.Ui.Messages.size(), 1u);
   EXPECT_EQ(f.Ui.Messages[0].Text,
@@ -373,8 +373,8 @@ TEST(ImportExport, HeliocentricAavsoDatesNeedTheCoordinates) {
   double jd = 0;
   ASSERT_TRUE(f.Formular().GetTime(1, jd));
   EXPECT_NEAR(jd, 2453444.413481, 2e-5);
-  EXPECT_NEAR(GeocentricFromHeliocentric(2453444.41234, f.Form.GetRA(), f.Form.GetDEC()), 2453444.413481,
-              2e-5);
+  EXPECT_NEAR(GeocentricFromHeliocentric(2453444.41234, f.Form.Doc.GetRA(), f.Form.Doc.GetDEC()),
+              2453444.413481, 2e-5);
 
   std::string excel = AavsoHeader;
   excel.replace(excel.find("#DATE=JD"), 8, "#DATE=EXCEL");

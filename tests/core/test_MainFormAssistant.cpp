@@ -42,7 +42,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
     TFormFixture f(TProtocolKind::CCD);
     FillDip(f);
     f.Form.UpdateView();
-    const double before = f.Form.MinimumJD;
+    const double before = f.Form.Doc.MinimumJD;
     const std::string shown = f.Form.MinJDGeo.Text();
 
     f.Form.Minimum.SuggestMinimum();
@@ -64,7 +64,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
         EXPECT_LE(s.Timing(*s.Highlighted).Sigma, s.Timing(other).Sigma);
       }
     }
-    EXPECT_EQ(f.Form.MinimumJD, before);
+    EXPECT_EQ(f.Form.Doc.MinimumJD, before);
     EXPECT_EQ(f.Form.MinJDGeo.Text(), shown);
     EXPECT_FALSE(f.Form.Modified());
     EXPECT_EQ(f.Ui.Repaints, 1);
@@ -75,7 +75,7 @@ TEST(MainFormAssistant, AProposalChangesNothingUntilOneMomentIsAccepted) {
     f.Form.Minimum.AcceptSuggestion(method);
     // As if the moment had been typed: derived values, the flag, the count,
     // the chart; and the proposal is done.
-    EXPECT_EQ(f.Form.MinimumJD, moment);
+    EXPECT_EQ(f.Form.Doc.MinimumJD, moment);
     EXPECT_EQ(f.Form.MinJDGeo.Text(), FormatFloat(StoredMinimumJD(moment), 5));
     EXPECT_EQ(f.Form.MinDT.Text(), FormatDateTime("d. m. yyyy hh:nn ", JDToDateTime(moment)));
     EXPECT_TRUE(f.Form.Modified());
@@ -146,7 +146,7 @@ TEST(MainFormAssistant, TheAcceptedMethodAndItsUncertaintyAreSavedWithTheMinimum
       EXPECT_EQ(m.Type, TMsgDlgType::Warning) << c.Name;
     }
     EXPECT_EQ(messages, c.Messages) << c.Name;
-    EXPECT_NEAR(other.Form.MinimumJD, f.Form.MinimumJD, 1e-4) << c.Name;
+    EXPECT_NEAR(other.Form.Doc.MinimumJD, f.Form.Doc.MinimumJD, 1e-4) << c.Name;
     EXPECT_EQ(other.Form.BuildProtocol().Report.Method, "") << c.Name;
   }
 }
@@ -178,7 +178,7 @@ TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
     // There is nothing to accept.
     f.Form.Minimum.AcceptSuggestion(TMinimumMethod::Mirror);
     f.Form.Minimum.AcceptSuggestion(TMinimumMethod::KweeVanWoerden);
-    EXPECT_EQ(f.Form.MinimumJD, 2453444.5) << c.Name;
+    EXPECT_EQ(f.Form.Doc.MinimumJD, 2453444.5) << c.Name;
     EXPECT_FALSE(f.Form.Modified()) << c.Name;
     EXPECT_TRUE(f.Form.Suggestion.Shown) << c.Name;
   }
@@ -186,7 +186,7 @@ TEST(MainFormAssistant, DataThatCannotGiveAMinimumAreRefusedInWords) {
   TFormFixture f(TProtocolKind::CCD);
   FillDip(f);
   f.Form.Minimum.AcceptSuggestion(TMinimumMethod::Mirror);
-  EXPECT_EQ(f.Form.MinimumJD, 2453444.5);
+  EXPECT_EQ(f.Form.Doc.MinimumJD, 2453444.5);
   EXPECT_FALSE(f.Form.Modified());
 }
 
@@ -197,8 +197,7 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
     bool Kept;
   } cases[] = {
       // The proposal answers the rows and the minimum as they are ...
-      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.Table.GridSetEditText(2, 5, "0,9"); },
-       false},
+      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.Table.GridSetEditText(2, 5, "0,9"); }, false},
       {"Delete in the table",
        [](TFormFixture &f, TTempDir &) {
          f.Form.Grid.SetCurrent(2, 5);
@@ -249,8 +248,7 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
       {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.Table.Recalculate(); }, true},
       {"closing page", [](TFormFixture &f, TTempDir &) { f.Form.ClosingPageShown(); }, true},
       {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.Minimum.CountDescending(); }, true},
-      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.Files.SaveProject(dir.PathOf("night.xml")); },
-       true},
+      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.Files.SaveProject(dir.PathOf("night.xml")); }, true},
   };
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::CCD);
@@ -289,5 +287,5 @@ TEST(MainFormAssistant, TheExampleNightWithADipIsFoundAndComparedWithTheElements
   EXPECT_NEAR(f.Form.Suggestion.Result.KweeVanWoerden.T, Eclipse, 1.0 / 1440);
   f.Form.Minimum.AcceptSuggestion(*f.Form.Suggestion.Highlighted);
   EXPECT_EQ(f.Form.Epocha.Text(), "1");
-  EXPECT_NEAR(f.Form.Ephemeris->OC, 0.0003, 1.0 / 1440);
+  EXPECT_NEAR(f.Form.Doc.Ephemeris->OC, 0.0003, 1.0 / 1440);
 }

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(MainFormCatalog, LoadCopiesTheSelectedStarWithDecimalCommas) {
   Fixture.SetColumn(1, {"2453444,5"});
-  Form.MinimumJD = 2453444.5;
+  Form.Doc.MinimumJD = 2453444.5;
   SetFields({"XY Cas", "000000.0", "+000000", "52000,0", "1,5"});
   const std::string phaseBefore = Form.Grid.Cell(3, 1);
   const std::string helBefore = Form.MinHelKor.Text();

@@ -39,7 +39,7 @@ TEST(MainFormMinimum, EnteredMomentsAreJulianDatesFractionsOrTimesOfDay) {
     f.SetColumn(2, {"a1v1b", "a1v1b"});
     f.Ui.QueryAnswers.push_back({true, c.Answer});
     f.Form.Minimum.EnterMinimum();
-    EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.Answer;
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, c.Expected, 1e-6) << c.Answer;
     EXPECT_TRUE(f.Form.Modified()) << c.Answer;
     EXPECT_EQ(f.Ui.Repaints, 1) << c.Answer;
     EXPECT_EQ(f.Form.Pocet.Text(), "2") << c.Answer;
@@ -68,14 +68,14 @@ TEST(MainFormMinimum, AnUnreadableOrCancelledEntryChangesNothing) {
     TFormFixture f(TProtocolKind::Visual);
     f.Ui.QueryAnswers.push_back({true, answer});
     EXPECT_THROW(f.Form.Minimum.EnterMinimum(), EConvertError) << answer;
-    EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.5) << answer;
+    EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.5) << answer;
     EXPECT_FALSE(f.Form.Modified()) << answer;
     EXPECT_EQ(f.Ui.Repaints, 0) << answer;
   }
   TFormFixture f(TProtocolKind::Visual);
   f.Ui.QueryAnswers.push_back({false, "22:52"});
   f.Form.Minimum.EnterMinimum();
-  EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.5);
+  EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.5);
   EXPECT_FALSE(f.Form.Modified());
   EXPECT_EQ(f.Ui.Repaints, 0);
 }
@@ -99,9 +99,9 @@ TEST(MainFormMinimum, MinuteButtonsSnapAndWrapInsideTheJulianDay) {
     TFormFixture f(TProtocolKind::CCD);
     f.Form.RA.SetText("024854.5");
     f.Form.DEC.SetText("+694017");
-    f.Form.MinimumJD = c.From;
+    f.Form.Doc.MinimumJD = c.From;
     f.Form.Minimum.ShiftMinimum(c.Step);
-    EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-6) << c.From << " " << c.Step;
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, c.Expected, 1e-6) << c.From << " " << c.Step;
     EXPECT_TRUE(f.Form.Modified());
     EXPECT_EQ(f.Ui.Repaints, 1);
     EXPECT_EQ(f.Form.Pocet.Text(), "0");
@@ -111,12 +111,12 @@ TEST(MainFormMinimum, MinuteButtonsSnapAndWrapInsideTheJulianDay) {
 
 TEST(MainFormMinimum, ChangingTheEveningKeepsTheTimeOfNight) {
   TFormFixture f(TProtocolKind::Visual);
-  f.Form.MinimumJD = 2453444.4567;
+  f.Form.Doc.MinimumJD = 2453444.4567;
   // The program's own assignment of the date does not move the moment.
   f.Form.Datum.SetDate(EncodeDate(2005, 3, 18));
-  EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.4567);
+  EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.4567);
   f.Form.Datum.SetDate(EncodeDate(2005, 3, 20), true);
-  EXPECT_NEAR(f.Form.MinimumJD, 2453450.4567, 1e-9);
+  EXPECT_NEAR(f.Form.Doc.MinimumJD, 2453450.4567, 1e-9);
   EXPECT_EQ(f.Form.MinDT.Text(), "20. 3. 2005 22:57 ");
   // The moment moved, and it is saved with the protocol.
   EXPECT_TRUE(f.Form.Modified());
@@ -128,10 +128,10 @@ TEST(MainFormMinimum, HeliocentricValuesForBothKinds) {
     TFormFixture f(kind);
     f.Form.RA.SetText("180000.0");
     f.Form.DEC.SetText("+300000");
-    f.Form.MinimumJD = 2453600.4;
+    f.Form.Doc.MinimumJD = 2453600.4;
     f.Form.UpdateMinimum();
-    EXPECT_NEAR(f.Form.HelCorrection, 0.0019980, 1e-7);
-    EXPECT_DOUBLE_EQ(f.Form.MinimumHJD, f.Form.MinimumJD + f.Form.HelCorrection);
+    EXPECT_NEAR(f.Form.Doc.HelCorrection, 0.0019980, 1e-7);
+    EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumHJD, f.Form.Doc.MinimumJD + f.Form.Doc.HelCorrection);
     EXPECT_EQ(f.Form.MinHelKor.Text(), "0,00200");
     EXPECT_EQ(f.Form.MinJDhel.Text(), "2453600,40200");
     EXPECT_TRUE(f.Form.MinHelKor.Visible);
@@ -150,25 +150,25 @@ TEST(MainFormMinimum, CatalogueFieldsAreReadAsNumbers) {
   TFormFixture f(TProtocolKind::CCD);
   for (const auto &c : ra) {
     f.Form.RA.SetText(c.Text);
-    EXPECT_NEAR(f.Form.GetRA(), c.Expected, 1e-9) << c.Text;
+    EXPECT_NEAR(f.Form.Doc.GetRA(), c.Expected, 1e-9) << c.Text;
   }
   for (const auto &c : dec) {
     f.Form.DEC.SetText(c.Text);
-    EXPECT_NEAR(f.Form.GetDEC(), c.Expected, 1e-9) << c.Text;
+    EXPECT_NEAR(f.Form.Doc.GetDEC(), c.Expected, 1e-9) << c.Text;
   }
   for (const auto &c : m0) {
     f.Form.Min.SetText(c.Text);
-    EXPECT_NEAR(f.Form.GetM0(), c.Expected, 1e-7) << c.Text;
+    EXPECT_NEAR(f.Form.Doc.GetM0(), c.Expected, 1e-7) << c.Text;
   }
   for (const auto &c : per) {
     f.Form.PER.SetText(c.Text);
-    EXPECT_NEAR(f.Form.GetPER(), c.Expected, 1e-12) << c.Text;
+    EXPECT_NEAR(f.Form.Doc.GetPER(), c.Expected, 1e-12) << c.Text;
   }
 }
 
 TEST(MainFormMinimum, CoordinatesAsObserversTypeThemGiveTheHeliocentricCorrection) {
   TFormFixture f(TProtocolKind::CCD);
-  f.Form.MinimumJD = 2453444.4792;
+  f.Form.Doc.MinimumJD = 2453444.4792;
   // RZ Cas; the reference is astropy's heliocentric light travel time for a
   // geocentric observer (builtin ephemeris): -0.0011448 d.
   for (const auto &[ra, dec] : {std::pair{"02:48:55.5", "+69:38:03"}, std::pair{"024855.5", "+693803"},
@@ -176,7 +176,7 @@ TEST(MainFormMinimum, CoordinatesAsObserversTypeThemGiveTheHeliocentricCorrectio
     f.Form.RA.SetText(ra);
     f.Form.DEC.SetText(dec);
     f.Form.UpdateMinimum();
-    EXPECT_NEAR(f.Form.HelCorrection, -0.0011448, 0.1 / 86400) << ra;
+    EXPECT_NEAR(f.Form.Doc.HelCorrection, -0.0011448, 0.1 / 86400) << ra;
     EXPECT_EQ(f.Form.MinHelKor.Text(), "-0,00114") << ra;
     EXPECT_TRUE(f.Form.RA.Problem.empty() && f.Form.DEC.Problem.empty()) << ra;
   }
@@ -234,7 +234,7 @@ TEST(MainFormMinimum, UnreadableCoordinatesAreMarkedAndGiveNoHeliocentricValues)
   EXPECT_EQ(f.Form.RA.Problem, "");
   EXPECT_EQ(f.Form.DEC.Problem,
             "Deklinaci nelze přečíst. Zadejte ji jako +ddmmss, +dd:mm:ss nebo +dd mm ss.");
-  EXPECT_FALSE(f.Form.CoordinatesKnown());
+  EXPECT_FALSE(f.Form.Doc.CoordinatesKnown());
   f.Form.UpdateMinimum();
   for (const TEdit *edit : {&f.Form.MinHelKor, &f.Form.MinJDhel, &f.Form.MinBJD, &f.Form.OC})
     EXPECT_EQ(edit->Text(), "");
@@ -268,7 +268,7 @@ TEST(MainFormMinimum, TheEmptyCoordinatesGiveNoHeliocentricValues) {
     ASSERT_EQ(f.Form.RA.Text(), "000000.0");
     ASSERT_EQ(f.Form.DEC.Text(), "+000000");
     f.Form.UpdateMinimum();
-    EXPECT_FALSE(f.Form.CoordinatesKnown());
+    EXPECT_FALSE(f.Form.Doc.CoordinatesKnown());
     for (const TEdit *edit : {&f.Form.MinHelKor, &f.Form.MinJDhel, &f.Form.MinBJD}) {
       EXPECT_EQ(edit->Text(), "");
       EXPECT_EQ(edit->Placeholder, "chybí souřadnice hvězdy");
@@ -339,19 +339,19 @@ TEST(MainFormMinimum, OMinusCFollowsTheMinimumAndTheElements) {
     m.DEC.SetText("+654321");
     m.Min.SetText(c.Min);
     m.PER.SetText(c.Per);
-    m.MinimumJD = c.MinimumJD;
+    m.Doc.MinimumJD = c.MinimumJD;
     m.UpdateMinimum();
     EXPECT_EQ(m.Epocha.Text(), c.Epoch) << c.Min << " " << c.Per;
     EXPECT_EQ(m.MinJDVyp.Text(), c.Computed) << c.Min << " " << c.Per;
-    EXPECT_EQ(m.Ephemeris.has_value(), *c.Epoch != '\0');
-    if (!m.Ephemeris) {
+    EXPECT_EQ(m.Doc.Ephemeris.has_value(), *c.Epoch != '\0');
+    if (!m.Doc.Ephemeris) {
       EXPECT_EQ(m.OC.Text(), "");
       EXPECT_EQ(m.OCMin.Text(), "");
       continue;
     }
     // O - C is the heliocentric moment less the computed one.
-    const double oc = m.MinimumHJD - m.Ephemeris->Computed;
-    EXPECT_NEAR(m.Ephemeris->OC, oc, 1e-9);
+    const double oc = m.Doc.MinimumHJD - m.Doc.Ephemeris->Computed;
+    EXPECT_NEAR(m.Doc.Ephemeris->OC, oc, 1e-9);
     EXPECT_EQ(m.OC.Text(), FormatFloat(oc, 5));
     EXPECT_EQ(m.OCMin.Text(), FormatFloat(oc * 1440, 1));
     // About 2 minutes of the heliocentric correction and 30 minutes early.
@@ -364,21 +364,21 @@ TEST(MainFormMinimum, BarycentricMomentBesideTheHeliocentricOne) {
   TMainForm &m = f.Form;
   m.RA.SetText("012345.6");
   m.DEC.SetText("+654321");
-  m.MinimumJD = 2453444.479167;
+  m.Doc.MinimumJD = 2453444.479167;
   m.UpdateMinimum();
-  ASSERT_TRUE(m.MinimumBJD);
-  EXPECT_EQ(m.MinBJD.Text(), FormatFloat(*m.MinimumBJD, 5));
+  ASSERT_TRUE(m.Doc.MinimumBJD);
+  EXPECT_EQ(m.MinBJD.Text(), FormatFloat(*m.Doc.MinimumBJD, 5));
   // TDB runs 64.2 s ahead of UTC in 2005; the light time to the barycentre
   // differs from the one to the Sun's centre by a few seconds only.
-  EXPECT_NEAR(*m.MinimumBJD - m.MinimumHJD, 64.184 / 86400, 10.0 / 86400);
+  EXPECT_NEAR(*m.Doc.MinimumBJD - m.Doc.MinimumHJD, 64.184 / 86400, 10.0 / 86400);
   EXPECT_TRUE(m.MinBJD.Visible);
   EXPECT_TRUE(m.LabelMinBJD.Visible);
   EXPECT_TRUE(m.Efemerida.Visible);
   EXPECT_TRUE(m.Epocha.Visible);
   // Moving the minimum moves it along.
-  m.MinimumJD += 0.01;
+  m.Doc.MinimumJD += 0.01;
   m.UpdateMinimum();
-  EXPECT_NEAR(*m.MinimumBJD - m.MinimumHJD, 64.184 / 86400, 10.0 / 86400);
+  EXPECT_NEAR(*m.Doc.MinimumBJD - m.Doc.MinimumHJD, 64.184 / 86400, 10.0 / 86400);
 
   // A visual protocol reports its minimum in the same way; without
   // readable coordinates it states nothing heliocentric or barycentric.
@@ -387,16 +387,16 @@ TEST(MainFormMinimum, BarycentricMomentBesideTheHeliocentricOne) {
   vis.Form.DEC.SetText("+654321");
   vis.Form.Min.SetText("52000,0");
   vis.Form.PER.SetText("1,5");
-  vis.Form.MinimumJD = m.MinimumJD;
+  vis.Form.Doc.MinimumJD = m.Doc.MinimumJD;
   vis.Form.UpdateMinimum();
-  ASSERT_TRUE(vis.Form.MinimumBJD && vis.Form.Ephemeris);
-  EXPECT_DOUBLE_EQ(*vis.Form.MinimumBJD, *m.MinimumBJD);
+  ASSERT_TRUE(vis.Form.Doc.MinimumBJD && vis.Form.Doc.Ephemeris);
+  EXPECT_DOUBLE_EQ(*vis.Form.Doc.MinimumBJD, *m.Doc.MinimumBJD);
   EXPECT_EQ(vis.Form.MinBJD.Text(), m.MinBJD.Text());
   EXPECT_EQ(vis.Form.Epocha.Text(), "963");
   EXPECT_TRUE(vis.Form.Efemerida.Visible);
   vis.Form.DEC.SetText("+95");
   vis.Form.UpdateMinimum();
-  EXPECT_FALSE(vis.Form.MinimumBJD);
+  EXPECT_FALSE(vis.Form.Doc.MinimumBJD);
   EXPECT_EQ(vis.Form.MinBJD.Text(), "");
   EXPECT_FALSE(vis.Form.MinBJD.Problem.empty());
 }

@@ -29,7 +29,8 @@ public:
   bool GetTime(int, double &) override { return false; }
   bool GetMagnitude(int, double &, TMagnitudeMark &) override { return false; }
   void ClearTable() override {}
-  void PaintChart(IChartCanvas &) override {}
+  std::vector<int> GridColWidths(int) const override { return {40, 100, 120, 100, 300}; }
+  void PaintChart(IChartCanvas &, const TMinimumSuggestion &) override {}
   void RowChanged(int) override { throw std::runtime_error("row"); }
   void ExportFile(int, const std::string &) override {}
   void Print(TPrintEngine &) override {}
@@ -256,7 +257,7 @@ TEST(MainFormTable, CommitsWhileUpdatingAreStoredButNotProcessed) {
 
 TEST(MainFormTable, AFailingRowLeavesUpdatingClearedAndTheEditCounted) {
   TFormFixture f(TProtocolKind::Visual);
-  f.Form.SetFormular(std::make_unique<TFailingFormular>(f.Form));
+  f.Form.SetFormular(std::make_unique<TFailingFormular>(f.Form.Doc, f.Form.Ui));
   EXPECT_THROW(f.Form.Table.GridSetEditText(1, 1, "21:00"), std::runtime_error);
   EXPECT_FALSE(f.Form.Updating);
   EXPECT_TRUE(f.Form.Modified());
@@ -297,7 +298,7 @@ TEST(MainFormTable, VisualSessionFromTypingToTheMinimum) {
   form.MarkSaved();
   f.Ui.QueryAnswers.push_back({true, "22:13"});
   form.Minimum.EnterMinimum();
-  EXPECT_NEAR(form.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
+  EXPECT_NEAR(form.Doc.MinimumJD, 2453443.5 + (22 * 60 + 13) / 1440.0, 1e-9);
   EXPECT_EQ(form.MinDT.Text(), "14. 3. 2005 22:13 ");
   form.Minimum.ShiftMinimum(+1);
   form.Minimum.ShiftMinimum(+1);

@@ -259,10 +259,10 @@ TEST(PredictionForm, NewCCDProtocolHasItsMinimumOnTheEphemeris) {
     EXPECT_EQ(f.Form.Formular->Kind(), TProtocolKind::CCD);
     EXPECT_EQ(f.Form.Hvezda.Text(), name);
     EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2005, 8, 10));
-    EXPECT_DOUBLE_EQ(f.Form.MinimumJD, m.JD);
-    ASSERT_TRUE(f.Form.Ephemeris) << name;
-    EXPECT_NEAR(f.Form.Ephemeris->OC * 86400.0, 0.0, 1.0) << name;
-    EXPECT_DOUBLE_EQ(f.Form.Ephemeris->Epoch, m.Epoch) << name;
+    EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, m.JD);
+    ASSERT_TRUE(f.Form.Doc.Ephemeris) << name;
+    EXPECT_NEAR(f.Form.Doc.Ephemeris->OC * 86400.0, 0.0, 1.0) << name;
+    EXPECT_DOUBLE_EQ(f.Form.Doc.Ephemeris->Epoch, m.Epoch) << name;
     EXPECT_FALSE(f.Form.Modified());
     EXPECT_EQ(f.Form.ActivePage, TPage::HeadSheet);
     ++checked;
@@ -290,7 +290,7 @@ TEST(PredictionForm, NewVisualProtocolHasNoMinimumLineAndCancelChangesNothing) {
   EXPECT_EQ(f.Form.Hvezda.Text(), "RZ Cas");
   EXPECT_EQ(f.Form.Datum.Date(), EncodeDate(2005, 3, 19));
   // 0 h UT of the night, not the predicted 1:13.
-  EXPECT_DOUBLE_EQ(f.Form.MinimumJD, DateTimeToJD(EncodeDate(2005, 3, 20)));
+  EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, DateTimeToJD(EncodeDate(2005, 3, 20)));
 
   // Cancelling the kind, or the save question, leaves the protocol alone.
   f.Form.Hvezda.SetText("U Cep");

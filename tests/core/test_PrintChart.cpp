@@ -73,7 +73,7 @@ TEST(PrintChart, ThreeHoursOfVisualEstimatesGetHalfHourTicks) {
   c.Form.SetColumn(1, {"20:00", "21:00", "22:00", "23:00"});
   c.Form.SetColumn(2, {"a1v1b", "a1v1b", "a1v1b", "a1v1b"});
   c.Form.SetColumn(3, {"2,0", "5,0", "6,5", "3,0"});
-  c.Form.Form.MinimumJD = NightJD(21, 45);
+  c.Form.Form.Doc.MinimumJD = NightJD(21, 45);
   const TPrintTree chart = c.Print();
   // Steps of 1 to 15 minutes would give 180, 90, 36, 18 or 12 intervals.
   // 23:00 as a JD lies a hair above 23:00 in binary, so the range is
@@ -115,7 +115,7 @@ TEST(PrintChart, CCDTicksInHundredthsAndMagnitudesInTenths) {
   TChartFixture c(TProtocolKind::CCD, EncodeDate(2005, 3, 15));
   c.Form.SetColumn(1, {"2453445.305", "2453445.36", "2453445.415"});
   c.Form.SetColumn(2, {"2.43", "3.17", "2,8:"});
-  c.Form.Form.MinimumJD = 2453445.36;
+  c.Form.Form.Doc.MinimumJD = 2453445.36;
   const TPrintTree chart = c.Print();
   const std::vector<std::string> times = {"53445,30", "53445,32", "53445,34", "53445,36",
                                           "53445,38", "53445,40", "53445,42"};
@@ -147,7 +147,7 @@ TEST(PrintChart, TimeLabelTooCloseToTheRightEdgeIsLeftOutWithItsTick) {
   TChartFixture c(TProtocolKind::CCD);
   c.Form.SetColumn(1, {"12399999.96", "12400000.04"});
   c.Form.SetColumn(2, {"0.5", "0.6"});
-  c.Form.Form.MinimumJD = 12400000.0;
+  c.Form.Form.Doc.MinimumJD = 12400000.0;
   const TPrintTree chart = c.Print();
   const std::vector<std::string> expected = {"9999999,94",  "9999999,96",  "9999999,98",
                                              "10000000,00", "10000000,02", "10000000,04"};
@@ -163,7 +163,7 @@ TEST(PrintChart, SymbolsOfTheFourMarks) {
   TChartFixture c(TProtocolKind::Visual);
   c.Form.SetColumn(1, {"22:00", "22:00", "22:00", "22:00"});
   c.Form.SetColumn(3, {"5,0", "<5,0", ">5,0", "5,0:"});
-  c.Form.Form.MinimumJD = 2453444.45;
+  c.Form.Form.Doc.MinimumJD = 2453444.45;
   const TPrintTree chart = c.Print();
   ASSERT_EQ(chart.Ellipses.size(), 1u);
   const TPlacedEllipse &circle = chart.Ellipses[0];
@@ -191,7 +191,7 @@ TEST(PrintChart, SymbolsOfTheFourMarks) {
   TChartFixture ccd(TProtocolKind::CCD);
   ccd.Form.SetColumn(1, {"2453444.40", "2453444.40", "2453444.40", "2453444.40"});
   ccd.Form.SetColumn(2, {"0,5", "<0,5", ">0,5", "0,5:"});
-  ccd.Form.Form.MinimumJD = 2453444.45;
+  ccd.Form.Form.Doc.MinimumJD = 2453444.45;
   const TPrintTree printed = ccd.Print();
   EXPECT_EQ(printed.Ellipses.size(), 1u);
   int symbolStrokes = 0;
@@ -203,9 +203,9 @@ TEST(PrintChart, SymbolsOfTheFourMarks) {
 TEST(PrintChart, PrintingLeavesTheMomentAlone) {
   for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TChartFixture c(kind);
-    c.Form.Form.MinimumJD = 53444.4167;
+    c.Form.Form.Doc.MinimumJD = 53444.4167;
     c.Print();
-    EXPECT_EQ(c.Form.Form.MinimumJD, 53444.4167);
+    EXPECT_EQ(c.Form.Form.Doc.MinimumJD, 53444.4167);
     EXPECT_FALSE(c.Form.Form.Modified());
   }
 }

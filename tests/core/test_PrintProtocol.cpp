@@ -286,7 +286,7 @@ TEST(PrintProtocol, CCDRowsAndHead) {
 TEST(PrintProtocol, MomentOfMinimumDropsTheSeconds) {
   TPrintFixture p(TProtocolKind::CCD);
   p.Form.Form.Datum.SetDate(EncodeDate(2005, 3, 5));
-  p.Form.Form.MinimumJD = DateTimeToJD(EncodeDate(2005, 3, 5) + EncodeTime(21, 7, 59));
+  p.Form.Form.Doc.MinimumJD = DateTimeToJD(EncodeDate(2005, 3, 5) + EncodeTime(21, 7, 59));
   // Typing into Sestupnych refreshes the view, which recounts Pocet: the
   // count is put in afterwards.
   p.Form.Form.Sestupnych.SetText("21");
@@ -333,14 +333,14 @@ TEST(PrintProtocol, PrintingChangesNothingInTheForm) {
   p.Form.SetColumn(1, {"21:00", "21:10"});
   p.Form.SetColumn(2, {"a2v3b", "b1v2c"});
   p.Form.Formular().RecalculateAll();
-  p.Form.Form.MinimumJD = 2453444.41;
+  p.Form.Form.Doc.MinimumJD = 2453444.41;
   const std::vector<std::string> before = p.Form.Column(3);
-  const std::uint64_t revision = p.Form.Form.Grid.Revision + p.Form.Form.Comps.Revision;
+  const std::uint64_t revision = p.Form.Form.Grid.Revision() + p.Form.Form.Comps.Revision();
   p.Print();
   p.Print();
   EXPECT_EQ(p.Form.Column(3), before);
-  EXPECT_EQ(p.Form.Form.Grid.Revision + p.Form.Form.Comps.Revision, revision);
-  EXPECT_EQ(p.Form.Form.MinimumJD, 2453444.41);
+  EXPECT_EQ(p.Form.Form.Grid.Revision() + p.Form.Form.Comps.Revision(), revision);
+  EXPECT_EQ(p.Form.Form.Doc.MinimumJD, 2453444.41);
   EXPECT_FALSE(p.Form.Form.Modified());
   EXPECT_EQ(p.Engine.PageCount(), 2);
 }
@@ -362,7 +362,7 @@ TEST(PrintProtocol, OMinusCLineAboveTheMinimumTableOfEveryTablePage) {
     m.DEC.SetText("+654321");
     m.Min.SetText("52000,0");
     m.PER.SetText(c.Per);
-    m.MinimumJD = DateTimeToJD(EncodeDate(2005, 3, 14) + EncodeTime(23, 30));
+    m.Doc.MinimumJD = DateTimeToJD(EncodeDate(2005, 3, 14) + EncodeTime(23, 30));
     // Enough rows for two table pages.
     std::vector<std::string> times, values;
     for (int i = 0; i < 60; ++i) {

@@ -42,7 +42,7 @@ void FillExample(TFormFixture &f) {
   m.Sestupnych.SetText("1");
   // The example files' moment: 23:30 UT to four decimals, as files kept
   // every moment before they kept seconds.
-  m.MinimumJD = 2453444.4792;
+  m.Doc.MinimumJD = 2453444.4792;
   if (m.Formular->Kind() == TProtocolKind::Visual) {
     m.Zvetseni.SetText("25x");
     m.MAPKA.SetText("mapka 1");
@@ -251,9 +251,9 @@ TEST(ProjectFile, AnAcceptedMomentSurvivesSavingAndOpeningToTheLastShownDigit) {
     TFormFixture g(TProtocolKind::Visual, Evening);
     g.Form.Files.LoadProject(path);
     EXPECT_EQ(ClosingPage(g.Form), before);
-    EXPECT_NEAR(g.Form.MinimumJD, accepted, 0.5e-6);
-    ASSERT_TRUE(g.Form.AcceptedMinimum);
-    EXPECT_EQ(g.Form.AcceptedMinimum->Method, method);
+    EXPECT_NEAR(g.Form.Doc.MinimumJD, accepted, 0.5e-6);
+    ASSERT_TRUE(g.Form.Doc.AcceptedMinimum);
+    EXPECT_EQ(g.Form.Doc.AcceptedMinimum->Method, method);
     // Saving the reopened protocol gives the same file.
     EXPECT_EQ(SaveToBytes(g.Form), bytes);
   }
@@ -278,7 +278,7 @@ TEST(ProjectFile, AMomentIsKeptToFourDecimalsOnlyWhenItHasNoMore) {
     TFormFixture f(TProtocolKind::CCD, Evening);
     f.Form.RA.SetText("012345.6");
     f.Form.DEC.SetText("+654321");
-    f.Form.MinimumJD = c.JD;
+    f.Form.Doc.MinimumJD = c.JD;
     f.Form.UpdateView();
     const std::string bytes = SaveToBytes(f.Form);
     EXPECT_NE(bytes.find("<minimum " + std::string(c.Written)), std::string::npos) << bytes;
@@ -288,7 +288,7 @@ TEST(ProjectFile, AMomentIsKeptToFourDecimalsOnlyWhenItHasNoMore) {
   // A moment kept to six decimals lies up to 0.04 s before the whole minute
   // it was set to; the minute shown and written stays that minute.
   TFormFixture f(TProtocolKind::Visual, Evening);
-  f.Form.MinimumJD = DateTimeToJD(Evening + 1 + EncodeTime(0, 10));
+  f.Form.Doc.MinimumJD = DateTimeToJD(Evening + 1 + EncodeTime(0, 10));
   f.Form.UpdateView();
   EXPECT_EQ(f.Form.MinDT.Text(), "15. 3. 2005 00:10 ");
   EXPECT_NE(SaveToBytes(f.Form).find(
@@ -310,7 +310,7 @@ TEST(ProjectFile, TheReportOfTheMinimumIsRecomputedNotRead) {
   without.Form.Files.LoadProject(FixturePath("example_ccd.xml"));
   without.Form.UpdateView();
   EXPECT_TRUE(withReport.Ui.Messages.empty());
-  EXPECT_DOUBLE_EQ(withReport.Form.MinimumJD, without.Form.MinimumJD);
+  EXPECT_DOUBLE_EQ(withReport.Form.Doc.MinimumJD, without.Form.Doc.MinimumJD);
   const auto report = [](const TMainForm &m) {
     return TTexts{m.MinBJD.Text(), m.Epocha.Text(), m.MinJDVyp.Text(), m.OC.Text(), m.OCMin.Text()};
   };
@@ -395,7 +395,7 @@ TEST(ProjectFile, LoadingTheExampleFilesGivesTheExampleNightBack) {
       EXPECT_EQ(Rows(f.Form.Comps, 0), (std::vector<TTexts>{{"a", "0,0", ""}, {"b", "5,0", ""}}));
     }
     // The file keeps four decimals of the moment.
-    EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453444.4792);
+    EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453444.4792);
     EXPECT_EQ(f.Form.Caption, "Kalvorna [RZ Cas]");
     EXPECT_FALSE(f.Form.Modified());
     EXPECT_FALSE(f.Form.Updating);
@@ -415,7 +415,7 @@ TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
     m.Pristroj.SetText("Meade 8\" f/6,3 <SCT>");
     m.Podminky.SetText("jasno, občas oblačno & mlha > 50 %");
     m.Sestupnych.SetText("2");
-    m.MinimumJD = 2453401.4792;
+    m.Doc.MinimumJD = 2453401.4792;
     if (ccd) {
       m.Kamera.SetText("SBIG ST-7 <ABG>");
       m.Filtr.SetText("V (Johnson) & \"R\"");
@@ -452,7 +452,7 @@ TEST(ProjectFile, EveryFieldSurvivesSaveLoadSaveByteForByte) {
     // Rows without a time or an estimate come back as they were.
     EXPECT_EQ(Rows(g.Form.Grid), Rows(m.Grid));
     EXPECT_EQ(g.Form.Grid.Cell(0, 4), "4");
-    EXPECT_DOUBLE_EQ(g.Form.MinimumJD, m.MinimumJD);
+    EXPECT_DOUBLE_EQ(g.Form.Doc.MinimumJD, m.Doc.MinimumJD);
     if (!ccd) {
       EXPECT_EQ(Rows(g.Form.Comps, 0), Rows(m.Comps, 0));
     }
@@ -486,7 +486,7 @@ TEST(ProjectFile, TheMinuteOfTheMinimumIsTakenToTheNearestMillisecond) {
   for (const auto &c : cases) {
     for (const TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
       TFormFixture f(kind, Evening);
-      f.Form.MinimumJD = c.JD;
+      f.Form.Doc.MinimumJD = c.JD;
       EXPECT_NE(SaveToBytes(f.Form).find(c.Expected), std::string::npos) << c.Expected;
     }
   }
@@ -526,7 +526,7 @@ TEST(ProjectFile, MinimumIsReadFromJDOrFromTheOldCivilForm) {
     TFormFixture f(TProtocolKind::Visual, EncodeDate(2010, 6, 1));
     f.Form.Files.LoadProject(
         dir.Put("m.xml", Project("VIZUALNI", Datum14March + "<minimum " + c.Attributes + "/>\n")));
-    EXPECT_NEAR(f.Form.MinimumJD, c.Expected, 1e-7) << c.Attributes;
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, c.Expected, 1e-7) << c.Attributes;
     if (c.Warned) {
       ASSERT_EQ(f.Ui.Messages.size(), 1u) << c.Attributes;
       EXPECT_EQ(f.Ui.Messages[0].Text, warning);
@@ -922,7 +922,7 @@ TEST(ProjectFile, NightsFrom1900To2199LoadShowAndSaveUnchanged) {
     TFormFixture f(TProtocolKind::CCD);
     f.Form.Files.LoadProject(dir.Put("p.xml", bytes));
     EXPECT_EQ(f.Form.Datum.Date(), evening) << shown;
-    EXPECT_NEAR(f.Form.MinimumJD, p.MinimumJD, 0.5e-4) << shown;
+    EXPECT_NEAR(f.Form.Doc.MinimumJD, p.MinimumJD, 0.5e-4) << shown;
     EXPECT_TRUE(f.Ui.Messages.empty()) << shown;
     EXPECT_EQ(SaveToBytes(f.Form), bytes) << shown;
   }

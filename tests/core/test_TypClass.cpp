@@ -92,7 +92,7 @@ TEST(TypClass, NewCcdProtocolHasTheCcdLayoutAndHidesTheComparisonPage) {
 
 TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   TFormFixture f(TProtocolKind::Visual, EncodeDate(2005, 5, 12));
-  EXPECT_DOUBLE_EQ(f.Form.MinimumJD, 2453503.5);
+  EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453503.5);
 
   TMainForm &form = f.Form;
   form.Hvezda.SetText("RZ Cas");
@@ -103,7 +103,7 @@ TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   form.PER.SetText("1.19");
   form.Sestupnych.SetText("7");
   form.FileName = "/tmp/rzcas.xml";
-  form.MinimumJD = 1.0;
+  form.Doc.MinimumJD = 1.0;
   f.SetColumn(1, {"21:50", "22:00", "22:10"});
   f.SetColumn(2, {"a1v2b", "a1v2b", "a1v2b"});
   form.Grid.SetCurrent(2, 3);
@@ -112,7 +112,7 @@ TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   form.Grid.Width = 800;
   f.Formular().NextCompRow = 4;
 
-  f.Formular().Clear();
+  form.ClearProtocol();
 
   EXPECT_EQ(form.Hvezda.Text(), "");
   EXPECT_EQ(form.MAPKA.Text(), "");
@@ -120,7 +120,7 @@ TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   EXPECT_EQ(form.PER.Text(), "");
   EXPECT_EQ(form.Sestupnych.Text(), "0");
   EXPECT_EQ(form.FileName, "");
-  EXPECT_DOUBLE_EQ(form.MinimumJD, 2453503.5);
+  EXPECT_DOUBLE_EQ(form.Doc.MinimumJD, 2453503.5);
   EXPECT_EQ(f.Formular().NextCompRow, 1);
   EXPECT_EQ(form.Pozorovatel.Text(), "Jan Novák");
   EXPECT_EQ(form.Podminky.Text(), "jasno");
@@ -156,7 +156,7 @@ TEST(TypClass, CountEstimatesCountsRowsWithTimeAndEstimateUnparsed) {
 
 TEST(TypClass, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
   TFormFixture f(TProtocolKind::CCD);
-  f.Form.MinimumJD = 2453444.45;
+  f.Form.Doc.MinimumJD = 2453444.45;
   f.SetColumn(1, {"2453444,40", "53444,41", "2453444,45", "2453444,42", "abc", "2453444,43", "2453444,50"});
   f.SetColumn(2, {"0,5", "<0,6", "0,7", "x", "0,5", "0,4:", "0,3"});
   // Rows 1, 2 and 6 count: row 3 lies at the minimum, row 4 has no value,
@@ -182,19 +182,19 @@ TEST(TypClass, CellSelectionSwitchesEditingOffOnlyForComputedCells) {
   for (TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TFormFixture f(kind);
     for (int col = 0; col < 5; ++col) {
-      f.Formular().GridCellSelected(col, 1);
+      f.Form.GridCellSelected(col, 1);
       EXPECT_EQ(f.Form.Grid.Editing, col != 3) << col;
     }
   }
   TFormFixture vis(TProtocolKind::Visual);
   for (int col = 0; col < 3; ++col) {
-    vis.Formular().CompsCellSelected(col, 2);
+    vis.Form.CompsCellSelected(col, 2);
     EXPECT_EQ(vis.Form.Comps.Editing, col == 2) << col;
   }
   // A CCD protocol has no comparison page and leaves the switch alone.
   TFormFixture ccd(TProtocolKind::CCD);
   ccd.Form.Comps.Editing = true;
-  ccd.Formular().CompsCellSelected(0, 1);
+  ccd.Form.CompsCellSelected(0, 1);
   EXPECT_TRUE(ccd.Form.Comps.Editing);
 }
 
@@ -217,7 +217,7 @@ TEST(TypClass, GridEnterKeyWalksTimeThenEstimateThenNextTime) {
     TFormFixture f(c.Kind);
     f.Form.Grid.SetRowCount(c.Rows);
     f.Form.Grid.SetCurrent(c.Col, c.Row);
-    f.Formular().GridEnterKey();
+    f.Form.GridEnterKey();
     EXPECT_EQ(f.Form.Grid.Col(), c.ExpectedCol) << c.Col << "," << c.Row;
     EXPECT_EQ(f.Form.Grid.Row(), c.ExpectedRow) << c.Col << "," << c.Row;
     EXPECT_EQ(f.Form.Grid.RowCount(), c.ExpectedRows) << c.Col << "," << c.Row;

@@ -106,8 +106,7 @@ bool ParseEveningDate(std::string_view text, TDateTime &date) {
     return false;
   // The field would silently move a date outside its range to the nearest
   // end; a script is better told.
-  const TDatePicker limits;
-  return date >= limits.MinDate && date <= limits.MaxDate;
+  return date >= FirstNightDate() && date <= LastNightDate();
 }
 
 std::string DateError(const std::string &text);
@@ -503,7 +502,7 @@ int RunImport(const TBatchCommand &command, const TAppPaths &paths, std::ostream
   session.Ui.SetSubject(input);
   session.Ui.Night = command.Night;
   TImportReport report;
-  if (!Step(err, input, [&] { report = session.State.ImportTable(input); }))
+  if (!Step(err, input, [&] { report = session.ImportTable(input); }))
     return ExitFailure;
   // A question nobody could answer; the batch interface said which.
   if (report.Cancelled)
@@ -512,7 +511,7 @@ int RunImport(const TBatchCommand &command, const TAppPaths &paths, std::ostream
     err << ErrorLine(input, NightMissing(report.Nights, command.Night)) << '\n';
     return ExitFailure;
   }
-  session.State.Refresh();
+  session.Refresh();
   // The window shows this summary; a script converting a night hears it
   // too, so that lines left out are not lost without a word.
   session.Ui.MessageDlg(ImportSummary(report), TMsgDlgType::Information, TMsgDlgButtons::Ok);
@@ -531,7 +530,7 @@ int RunExport(const TBatchCommand &command, const TAppPaths &paths, std::ostream
   session.Ui.SetSubject(input);
   if (!Step(err, input, [&] {
         session.OpenProject(input);
-        if (session.State.Formular->Kind() != TProtocolKind::CCD)
+        if (session.Formular->Kind() != TProtocolKind::CCD)
           throw EKalvornaError("Export je možný jen u CCD protokolu.");
       }))
     return ExitFailure;
@@ -997,19 +996,21 @@ bool TBatchUi::SelectNight(const std::vector<TNightChoice> &nights, int &index) 
 
 // -------------------------------------------------------- TBatchSession ---
 
-TBatchSession::TBatchSession(const TAppPaths &paths, std::ostream &err) : Ui(err), Paths(paths), State(Ui) {
+TBatchSession::TBatchSession(const TAppPaths &paths, std::ostream &err) : Ui(err), Paths(paths) {
   SetDecimalSeparator(',');
-  State.Datum.SetDate(Ui.Today() - 1);
+  Doc.SetDatum(Ui.Today() - 1);
   NewProtocol(TProtocolKind::Visual);
 }
 
 void TBatchSession::OpenProject(const std::string &path) {
-  const TProtocolReadResult read = ReadProtocol(ReadFileBytes(path), State.HeaderProtocol(), path);
+  const TProtocolReadResult read = ReadProtocol(ReadFileBytes(path), Doc.HeaderProtocol(), path);
   for (const std::string &warning : read.Warnings)
     Ui.MessageDlg(warning, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
-  State.ApplyProtocol(read.Protocol);
-  State.FileName = path;
-  State.Refresh();
+  const TProtocol &p = read.Protocol;
+  NewProtocol(p.Kind);
+  Doc.SetHeader(p);
+  Formular->Load(p);
+  Refresh();
 }
 
 void TBatchSession::SaveProject(const std::string &path) {
@@ -1017,11 +1018,28 @@ void TBatchSession::SaveProject(const std::string &path) {
 }
 
 void TBatchSession::NewProtocol(TProtocolKind kind) {
-  {
-    TUpdatingGuard updating(State);
-    State.SetFormular(TFormular::Create(kind, State));
-  }
-  State.Refresh();
+  Formular = TFormular::Create(kind, Doc, Ui);
+  Doc.Kind = kind;
+  Refresh();
+}
+
+void TBatchSession::Refresh() {
+  Formular->CountEstimates();
+  Doc.UpdateReport();
+}
+
+TImportReport TBatchSession::ImportTable(const std::string &fileName) {
+  TImportReport report = Formular->ImportFile(fileName);
+  if (report.Cancelled)
+    return report;
+  // The import sorts its rows by time itself.
+  Formular->RecalculateAll();
+  return report;
+}
+
+void TBatchSession::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
+  Doc.AcceptMinimum(method, timing);
+  Refresh();
 }
 
 bool TBatchSession::SetStar(const std::string &name) {
@@ -1033,21 +1051,22 @@ bool TBatchSession::SetStar(const std::string &name) {
   for (const TKatEntry &entry : catalog.Records()) {
     if (StarNameKey(entry.Name) != wanted)
       continue;
-    State.ApplyCatalogValues(entry.Name, entry.Record.RA, entry.Record.DEC, entry.Record.M0,
-                             entry.Record.PER);
-    State.Refresh();
+    Doc.SetCatalogValues(entry.Name, entry.Record.RA, entry.Record.DEC, entry.Record.M0, entry.Record.PER);
+    // The phases follow the new elements.
+    Formular->RecalculateAll();
+    Refresh();
     return true;
   }
-  State.Hvezda.SetText(name);
+  Doc.Hvezda = name;
   Ui.MessageDlg("Hvězda " + Quoted(name) + " v katalogu není, katalogové údaje zůstávají výchozí.",
                 TMsgDlgType::Warning, TMsgDlgButtons::Ok);
   return false;
 }
 
 void TBatchSession::SetEveningDate(TDateTime evening) {
-  State.Datum.SetDate(evening);
-  State.MoveMinimumToNight();
-  State.Refresh();
+  Doc.SetDatum(evening);
+  Doc.MoveMinimumToNight();
+  Refresh();
 }
 
 int RunBatch(const TBatchCommand &command, const TAppPaths &paths, std::ostream &out, std::ostream &err) {

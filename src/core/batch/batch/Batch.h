@@ -2,12 +2,14 @@
 
 #include "analysis/Prediction.h"
 #include "document/Protocol.h"
-#include "model/FormState.h"
+#include "model/Document.h"
+#include "model/TypClass.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UiPort.h"
 #include "util/DateTime.h"
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -136,7 +138,7 @@ private:
   std::string Subject;
 };
 
-// One protocol worked on without a window: the form state with its protocol
+// One protocol worked on without a window: the document with its protocol
 // kind, which computes the derived cells, the phases and the report of the
 // minimum exactly as the window does. The configuration is neither read nor
 // written (input histories and last directories mean nothing to a batch
@@ -149,13 +151,14 @@ public:
 
   TBatchUi Ui;
   TAppPaths Paths;
-  TFormState State;
+  TDocument Doc;
+  std::unique_ptr<TFormular> Formular;
 
   // Reads a project file (the reader's warnings go to the error stream) and
   // recalculates it; raises what the reader raises.
   void OpenProject(const std::string &path);
   // The protocol as the window would save it.
-  TProtocol Protocol() { return State.BuildProtocol(); }
+  TProtocol Protocol() const { return Doc.BuildProtocol(); }
   void SaveProject(const std::string &path);
   // What the window's New does once the kind is chosen.
   void NewProtocol(TProtocolKind kind);
@@ -166,6 +169,14 @@ public:
   // The evening date as a change in the date picker sets it: the minimum
   // moves onto the new night at the same time of night.
   void SetEveningDate(TDateTime evening);
+  // Reads a table of measurements, as the window's import does (sorted by
+  // time, recalculated); a cancelled choice changes nothing.
+  TImportReport ImportTable(const std::string &fileName);
+  // A method's moment of the minimum assistant becomes the protocol's.
+  void AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing);
+  // The count of estimates and the report of the minimum, as the window
+  // shows them after a change.
+  void Refresh();
 };
 
 // Runs every mode but the window and --pdf, which need a display or fonts.

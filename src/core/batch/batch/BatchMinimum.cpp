@@ -21,8 +21,9 @@ int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostrea
   TMinimumAssistantOptions options;
   options.Trend = command.Trend;
   // As on the chart page: of two eclipses, the one under the minimum line.
-  options.Near = session.State.MinimumJD;
-  const TMinimumAssistantResult result = FindMinimum(CollectPoints(session.State), options);
+  options.Near = session.Doc.MinimumJD;
+  const TMinimumAssistantResult result =
+      FindMinimum(CollectPoints(*session.Formular, session.Doc.Grid.RowCount()), options);
   bool found = false;
   for (const TMinimumMethod method : AllMinimumMethods) {
     const TMinimumTiming &timing = result.Timing(method);
@@ -53,7 +54,7 @@ int RunMinimum(const TBatchCommand &command, const TAppPaths &paths, std::ostrea
         << '\n';
     return ExitFailure;
   }
-  session.State.AcceptMinimum(*result.Recommended, result.Timing(*result.Recommended));
+  session.AcceptMinimum(*result.Recommended, result.Timing(*result.Recommended));
   session.Ui.SetSubject(command.Output);
   try {
     session.SaveProject(command.Output);

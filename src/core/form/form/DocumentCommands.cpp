@@ -62,8 +62,7 @@ void TDocumentCommands::New() {
   {
     // The new protocol resets the form state; that is no edit of the user.
     TUpdatingGuard updating(Form);
-    Form.Formular.reset();
-    Form.Formular = TFormular::Create(newKind, Form);
+    Form.NewFormular(newKind);
   }
   Form.Config.ProtocolType = CodeOfKind(newKind);
   Form.UpdateView();
@@ -276,12 +275,11 @@ void TDocumentCommands::NewProtocolForMinimum(const std::string &name, const std
     TUpdatingGuard updating(Form);
     // The new protocol puts its minimum into the night of this evening.
     Form.Datum.SetDate(evening);
-    Form.Formular.reset();
-    Form.Formular = TFormular::Create(newKind, Form);
+    Form.NewFormular(newKind);
     Form.CatalogCommands.ApplyCatalogData(name, ra, dec, m0, per);
     // The predicted moment, not one observed; a visual protocol keeps the
     // middle of the night, so that the estimates are not steered by it.
-    Form.SetMinimum(newKind == TProtocolKind::CCD ? minimumJD : Form.MinimumJD, TMinimumOrigin::Program);
+    Form.SetMinimum(newKind == TProtocolKind::CCD ? minimumJD : Form.Doc.MinimumJD, TMinimumOrigin::Program);
   }
   Form.Config.ProtocolType = CodeOfKind(newKind);
   Form.UpdateView();

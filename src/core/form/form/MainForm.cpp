@@ -110,7 +110,7 @@ void TMainForm::Start(const std::vector<std::string> &arguments) {
     // kind last chosen.
     if (!Formular) {
       const TProtocolKind kind = KindOfCode(Config.ProtocolType);
-      SetFormular(TFormular::Create(kind, *this));
+      NewFormular(kind);
       Config.ProtocolType = CodeOfKind(kind);
     }
   }
@@ -231,7 +231,7 @@ void TMainForm::EveningChanged() {
 
 void TMainForm::GraphPaint(IChartCanvas &canvas) {
   if (Formular)
-    Formular->PaintChart(canvas);
+    Formular->PaintChart(canvas, Suggestion);
 }
 
 TDocumentState TMainForm::DocumentState() const {
@@ -273,7 +273,7 @@ void TMainForm::RestoreState(const TDocumentState &state) {
   {
     TUpdatingGuard updating(*this);
     ApplyHeader(state.Header, false);
-    RestoreMinimum(state.Header);
+    Doc.RestoreMinimum(state.Header);
     Grid.SetContents(state.Grid);
     Comps.SetContents(state.Comps);
   }

@@ -17,7 +17,7 @@
 
 void TMinimumCommands::EnterMinimum() {
   TEditStep edit(Form);
-  std::string text = FormatDateTime("hh:nn", MinimumDateTime(Form.MinimumJD));
+  std::string text = FormatDateTime("hh:nn", MinimumDateTime(Form.Doc.MinimumJD));
   if (!Form.Ui.EnterQuery(
           "Zadejte okamžik minima v UT; můžete vložit juliánské datum v desetinném tvaru nebo "
           "čas ve tvaru hh:mm (příklady: 2452123.4567, 52123.4567, 0.4567, 22:52)",
@@ -51,7 +51,7 @@ void TMinimumCommands::ShiftMinimum(int minutes) {
   // The minute of the Julian day, counted from noon UT. Moving back past
   // noon goes on into the previous day; moving forward past the next noon
   // wraps to the start of the same Julian day.
-  const double jd = Form.MinimumJD;
+  const double jd = Form.Doc.MinimumJD;
   const std::int64_t minute = RoundHalfEven(Frac(jd) * 1440.0);
   Form.SetMinimum(Trunc(jd) + Frac(static_cast<double>(minute + minutes) / 1440.0), TMinimumOrigin::Observer);
   if (Form.Formular)
@@ -74,7 +74,7 @@ void TMinimumCommands::SuggestMinimum() {
     TMinimumAssistantOptions options;
     options.Trend = Form.SuggestTrend;
     // Of two eclipses in the night, the one under the minimum line.
-    options.Near = Form.MinimumJD;
+    options.Near = Form.Doc.MinimumJD;
     result = FindMinimum(CollectPoints(Form), options);
   }
   TMinimumSuggestion &suggestion = Form.Suggestion;
@@ -102,7 +102,7 @@ void TMinimumCommands::GraphMouseDown(TMouseButton button, int x, int y) {
   Dragging = 1;
   DragStartX = x;
   DragStartY = y;
-  DragStartJD = Form.MinimumJD;
+  DragStartJD = Form.Doc.MinimumJD;
   Form.Ui.SetDragCursor(true);
 }
 
@@ -115,7 +115,7 @@ void TMinimumCommands::GraphMouseMove(int x, int) {
   const double jd = DragStartJD + (static_cast<double>(x) - DragStartX) / 1440 / 4;
   // A move of the mouse within the same quarter minute places nothing new;
   // a proposal on the chart stays until the minimum moves.
-  if (jd != Form.MinimumJD)
+  if (jd != Form.Doc.MinimumJD)
     Form.SetMinimum(jd, TMinimumOrigin::Dragging);
 }
 
@@ -125,8 +125,8 @@ void TMinimumCommands::GraphMouseUp(TMouseButton button, int, int) {
   // The moment is saved with the protocol: a drag that moved it is a change,
   // counted once when the button is released (none while it goes on). A
   // drag back to where it began placed nothing.
-  if (Dragging == 1 && Form.MinimumJD != DragStartJD)
-    Form.SetMinimum(Form.MinimumJD, TMinimumOrigin::Observer);
+  if (Dragging == 1 && Form.Doc.MinimumJD != DragStartJD)
+    Form.SetMinimum(Form.Doc.MinimumJD, TMinimumOrigin::Observer);
   Dragging = 0;
   Form.Ui.SetDragCursor(false);
   // The whole drag is one step.

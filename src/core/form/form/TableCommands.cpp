@@ -53,7 +53,7 @@ void TTableCommands::InsertRow() {
   for (int row = last; row >= current; --row)
     Grid.SwapRowCells(row, row + 1, 1);
   if (Form.Formular)
-    Form.Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    Form.GridCellSelected(Grid.Col(), Grid.Row());
 }
 
 void TTableCommands::DeleteRow() {
@@ -72,7 +72,7 @@ void TTableCommands::DeleteRow() {
     Grid.SetRowCount(last);
   }
   if (Form.Formular)
-    Form.Formular->GridCellSelected(Grid.Col(), Grid.Row());
+    Form.GridCellSelected(Grid.Col(), Grid.Row());
 }
 
 void TTableCommands::ClearWholeTable() {
@@ -82,14 +82,14 @@ void TTableCommands::ClearWholeTable() {
                          TMsgDlgButtons::YesNo, TModalResult::No) != TModalResult::Yes)
     return;
   if (Form.Formular)
-    Form.Formular->ClearTable();
+    Form.ClearTables();
 }
 
 void TTableCommands::SortByTime() {
   TEditStep edit(Form);
   Form.SortGridByTime();
   if (Form.Formular)
-    Form.Formular->GridCellSelected(Form.Grid.Col(), Form.Grid.Row());
+    Form.GridCellSelected(Form.Grid.Col(), Form.Grid.Row());
 }
 
 void TTableCommands::Recalculate() {
@@ -101,7 +101,7 @@ void TTableCommands::Recalculate() {
 
 bool TTableCommands::GridSelectCell(int col, int row) {
   if (!Form.Updating && Form.Formular)
-    Form.Formular->GridCellSelected(col, row);
+    Form.GridCellSelected(col, row);
   return true;
 }
 
@@ -119,7 +119,7 @@ void TTableCommands::GridSetEditText(int col, int row, const std::string &text) 
   // processing of the row does.
   Form.Formular->RowChanged(row);
   if (EnterPressed)
-    Form.Formular->GridEnterKey();
+    Form.GridEnterKey();
 }
 
 void TTableCommands::GridEnter() {
@@ -157,7 +157,7 @@ void TTableCommands::GridDownOnLastRow() {
 
 bool TTableCommands::CompsSelectCell(int col, int row) {
   if (Form.Formular)
-    Form.Formular->CompsCellSelected(col, row);
+    Form.CompsCellSelected(col, row);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "model/ChartGeometry.h"
 
 #include "astro/juldat.h"
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"
 
@@ -75,10 +75,10 @@ TChartAxis MakeChartAxis(double min, double max, double minSpan, std::span<const
   return axis;
 }
 
-TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells,
+TChartData CollectChartPoints(TFormular &formular, const TDocument &doc, bool requireCells,
                               bool drawsLimits) {
   TChartData data;
-  const TStringGrid &grid = form.Grid;
+  const TCellTable &grid = doc.Grid;
   const int rows = grid.RowCount();
   data.Points.reserve(static_cast<std::size_t>(std::max(rows - 1, 0)));
   bool firstPending = false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class TFormState;
+class TDocument;
 
 // The range, step and scale rules that the light curve on the screen and on
 // paper share, for both kinds of protocol.
@@ -94,8 +94,7 @@ struct TChartData {
 // Reads every row of Grid once. Rows whose time or value cannot be read,
 // or is not a finite number, are left out, and limits ("<", ">") unless
 // drawsLimits; a limit in row 1 then leaves FirstValue to the first point.
-TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool requireCells,
-                              bool drawsLimits);
+TChartData CollectChartPoints(TFormular &formular, const TDocument &doc, bool requireCells, bool drawsLimits);
 
 // Pixel and layout coordinates are clamped far outside anything drawn (a
 // million pixels or ten metres of paper), so symbols around them can be
@@ -103,7 +102,6 @@ TChartData CollectChartPoints(TFormular &formular, const TFormState &form, bool 
 // beyond its own fixed-point range.
 constexpr std::int32_t CoordinateLimit = 1 << 20;
 std::int32_t ClampCoordinate(double value);
-
 
 // "hh:nn" of the UT time of a JD.
 std::string ChartTimeLabel(double jd);

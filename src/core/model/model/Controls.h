@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CellTable.h"
+#include "model/Document.h"
 #include "util/DateTime.h"
 
 #include <cstddef>
@@ -7,18 +9,26 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The main window's controls as plain data. Each control keeps what its
-// widget shows; the core's own change handlers hang on OnChange. After every
+// The main window's controls as plain data. A control shows a value of the
+// document (TDocument) it is bound to, or one of its own until it is bound,
+// and keeps only what the view needs beside it: visibility, limits, marks,
+// histories. The core's own change handlers hang on OnChange. After every
 // event the Qt view sets its widgets from these values where they differ;
 // the tables count their changes (Revision) so that the view redraws only
 // what changed.
 
 class TEdit {
 public:
-  const std::string &Text() const { return FText; }
-  // Fires OnChange when the stored text changed.
+  // Shows and edits a text of the document from now on.
+  void Bind(std::string &value) { FValue = &value; }
+  // Shows a value derived from the document, formatted when read; such a
+  // field is only read.
+  void BindDerived(std::function<std::string()> format) { FFormat = std::move(format); }
+  const std::string &Text() const;
+  // Fires OnChange when the stored text changed. A derived field ignores it.
   void SetText(const std::string &text);
   // The text before the last change, for the change handler to compare.
   const std::string &PreviousText() const { return FPrevious; }
@@ -38,14 +48,21 @@ public:
   std::function<void()> OnChange;
 
 private:
+  std::string &Value() { return FValue ? *FValue : FText; }
+  std::string *FValue = nullptr;
+  std::function<std::string()> FFormat;
   std::string FText;
+  // The derived text as last read.
+  mutable std::string FShown;
   std::string FPrevious;
 };
 
 // An editable combo box with a drop-down history.
 class TComboBox {
 public:
-  const std::string &Text() const { return FText; }
+  // Shows and edits a text of the document from now on.
+  void Bind(std::string &value) { FValue = &value; }
+  const std::string &Text() const { return FValue ? *FValue : FText; }
   // Typed or assigned text. The selection is kept only when the text still
   // equals the selected item; otherwise no item is selected (-1).
   void SetText(const std::string &text);
@@ -68,6 +85,8 @@ public:
 
 private:
   void Changed();
+  std::string &Value() { return FValue ? *FValue : FText; }
+  std::string *FValue = nullptr;
   std::string FText;
   std::string FPrevious;
   std::vector<std::string> FItems;
@@ -78,7 +97,9 @@ private:
 class TDatePicker {
 public:
   TDatePicker();
-  TDateTime Date() const { return FDate; }
+  // Shows and edits a date of the document from now on.
+  void Bind(TDateTime &value) { FValue = &value; }
+  TDateTime Date() const { return FValue ? *FValue : FDate; }
   // Drops the time of day and clamps into [MinDate, MaxDate]. Only a change
   // made by the user (notify = true) fires OnChange, as with the platform's
   // date picker; the program's own assignments do not.
@@ -91,47 +112,42 @@ public:
   std::function<void()> OnChange;
 
 private:
+  TDateTime &Value() { return FValue ? *FValue : FDate; }
+  TDateTime *FValue = nullptr;
   TDateTime FDate;
   TDateTime FPrevious = 0;
 };
 
-// A table of text cells with fixed header row and (optionally) fixed column.
-// Cells outside the table read as the empty text; writes outside are ignored.
+// A view of one of the document's tables: the cells live in the table it
+// is bound to (a table of its own until then); the grid keeps what only the
+// window needs (the current cell, the column widths, the editing switch,
+// the marks of unreadable cells).
 class TStringGrid {
-  struct TRowBlock;
-
 public:
-  int RowCount() const { return FRowCount; }
-  int ColCount() const { return FColCount; }
+  using TContents = TCellTable::TContents;
+
+  // Shows a table of the document from now on.
+  void Bind(TCellTable &table) { FTable = &table; }
+  TCellTable &Table() { return FTable ? *FTable : FOwn; }
+  const TCellTable &Table() const { return FTable ? *FTable : FOwn; }
+
+  int RowCount() const { return Table().RowCount(); }
+  int ColCount() const { return Table().ColCount(); }
   // New rows and columns start empty; removed ones lose their cells.
   void SetRowCount(int rows);
   void SetColCount(int cols);
 
-  const std::string &Cell(int col, int row) const;
-  void SetCell(int col, int row, const std::string &text);
+  const std::string &Cell(int col, int row) const { return Table().Cell(col, row); }
+  void SetCell(int col, int row, const std::string &text) { Table().SetCell(col, row, text); }
   // Exchanges the cells of columns [firstCol, ColCount) of two rows.
-  void SwapRowCells(int a, int b, int firstCol);
+  void SwapRowCells(int a, int b, int firstCol) { Table().SwapRowCells(a, b, firstCol); }
 
-  // The cells and the shape of the table at one moment. Taking one is
-  // cheap and keeping many is too: the rows are kept in blocks shared
-  // between the table and its contents until one side changes a block.
-  struct TContents {
-    std::vector<std::shared_ptr<const TRowBlock>> Blocks;
-    int Rows = 0;
-    int Cols = 0;
-    // Whether two contents are the same blocks (not merely equal cells).
-    bool SameAs(const TContents &other) const;
-    // Whether two contents hold the same cells; blocks they share are not
-    // looked into.
-    bool SameCells(const TContents &other) const;
-    // The memory the blocks not shared with other take, roughly.
-    std::size_t BytesBeyond(const TContents &other) const;
-  };
-  TContents Contents() const;
+  TContents Contents() const { return Table().Contents(); }
   void SetContents(const TContents &contents);
-  // The current cell; kept inside the table.
-  int Col() const { return FCol; }
-  int Row() const { return FRow; }
+  // The current cell; kept inside the table, also when the table shrinks
+  // under the view.
+  int Col() const;
+  int Row() const;
   void SetCurrent(int col, int row);
 
   std::vector<int> ColWidths;
@@ -148,24 +164,20 @@ public:
   std::function<std::string(int col, int row)> CellProblem;
   bool Visible = true;
 
-  // Bumped on every change of cells (Revision) and of the shape (Layout).
-  std::uint64_t Revision = 0;
-  std::uint64_t LayoutRevision = 0;
+  // Bumped on every change of cells (Revision) and of the layout: the
+  // table's shape or the column widths (LayoutRevision).
+  std::uint64_t Revision() const { return Table().Revision() + FCurrentRevision; }
+  std::uint64_t LayoutRevision() const { return Table().ShapeRevision() + FLayoutRevision; }
+  // The column widths were set anew.
+  void ColumnsChanged() { ++FLayoutRevision; }
 
 private:
-  static constexpr int BlockRows = 64;
-  struct TRowBlock {
-    std::vector<std::vector<std::string>> Rows;
-  };
-  // A row that may be changed: its block is copied first when it is shared.
-  std::vector<std::string> &MutableRow(int row);
-  TRowBlock &MutableBlock(std::size_t block);
-
-  std::vector<std::shared_ptr<TRowBlock>> FBlocks;
-  int FRowCount = 0;
-  int FColCount = 0;
+  TCellTable *FTable = nullptr;
+  TCellTable FOwn;
   int FCol = 0;
   int FRow = 0;
+  std::uint64_t FCurrentRevision = 0;
+  std::uint64_t FLayoutRevision = 0;
 };
 
 // A page of the page control, a label, a group or a tool button: only its

@@ -15,7 +15,6 @@
 #include "util/Utils.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -79,6 +78,39 @@ std::string FoldCase(const std::string &utf8) {
 } // namespace
 
 TFormState::TFormState(IUiPort &ui) : Ui(ui) {
+  Hvezda.Bind(Doc.Hvezda);
+  Pozorovatel.Bind(Doc.Pozorovatel);
+  Bydliste.Bind(Doc.Bydliste);
+  Stanoviste.Bind(Doc.Stanoviste);
+  Pristroj.Bind(Doc.Pristroj);
+  Zvetseni.Bind(Doc.Zvetseni);
+  Kamera.Bind(Doc.Kamera);
+  Filtr.Bind(Doc.Filtr);
+  Datum.Bind(Doc.Datum);
+  Podminky.Bind(Doc.Podminky);
+  RA.Bind(Doc.RA);
+  DEC.Bind(Doc.DEC);
+  Min.Bind(Doc.Min);
+  PER.Bind(Doc.PER);
+  MAPKA.Bind(Doc.MAPKA);
+  Pocet.Bind(Doc.Pocet);
+  Sestupnych.Bind(Doc.Sestupnych);
+  Grid.Bind(Doc.Grid);
+  Comps.Bind(Doc.Comps);
+  // The closing page's values of the minimum are the document's, formatted.
+  MinDT.BindDerived([this] { return FormatDateTime("d. m. yyyy hh:nn ", MinimumDateTime(Doc.MinimumJD)); });
+  MinJDGeo.BindDerived([this] { return FormatFloat(StoredMinimumJD(Doc.MinimumJD), 5); });
+  MinHelKor.BindDerived(
+      [this] { return Doc.Heliocentric ? FormatFloat(Doc.HelCorrection, 5) : std::string(); });
+  MinJDhel.BindDerived([this] { return Doc.Heliocentric ? FormatFloat(Doc.MinimumHJD, 5) : std::string(); });
+  MinBJD.BindDerived([this] { return Doc.MinimumBJD ? FormatFloat(*Doc.MinimumBJD, 5) : std::string(); });
+  Epocha.BindDerived([this] { return Doc.Ephemeris ? EpochText(Doc.Ephemeris->Epoch) : std::string(); });
+  MinJDVyp.BindDerived(
+      [this] { return Doc.Ephemeris ? FormatFloat(Doc.Ephemeris->Computed, 5) : std::string(); });
+  OC.BindDerived([this] { return Doc.Ephemeris ? FormatFloat(Doc.Ephemeris->OC, 5) : std::string(); });
+  OCMin.BindDerived(
+      [this] { return Doc.Ephemeris ? FormatFloat(Doc.Ephemeris->OC * 1440.0, 1) : std::string(); });
+
   Hvezda.MaxLength = 13;
   RA.MaxLength = 32;
   DEC.MaxLength = 32;
@@ -110,36 +142,7 @@ TFormState::TFormState(IUiPort &ui) : Ui(ui) {
 
 TFormState::~TFormState() = default;
 
-double TFormState::GetRA() {
-  return CatalogRAHours(RA.Text());
-}
-
-double TFormState::GetDEC() {
-  return CatalogDECDegrees(DEC.Text());
-}
-
-bool TFormState::CoordinatesKnown() {
-  const TCoordinateReading ra = ParseRightAscension(RA.Text());
-  const TCoordinateReading dec = ParseDeclination(DEC.Text());
-  // "000000.0" and "+000000" are what a protocol holds before the star's
-  // coordinates are filled in, not a position of a star.
-  return ra.Ok && dec.Ok && !(ra.Value == 0.0 && dec.Value == 0.0);
-}
-
-double TFormState::GetM0() {
-  return CatalogEpochJD(Min.Text());
-}
-
-double TFormState::GetPER() {
-  return CatalogPeriod(PER.Text());
-}
-
 void TFormState::UpdateMinimum() {
-  // Everything shown derives from the moment as the file will keep it, so
-  // that a saved and reopened protocol shows the very same values.
-  const double minimumJD = StoredMinimumJD(MinimumJD);
-  MinDT.SetText(FormatDateTime("d. m. yyyy hh:nn ", MinimumDateTime(MinimumJD)));
-  MinJDGeo.SetText(FormatFloat(minimumJD, 5));
   // Heliocentric values need the star's coordinates from the catalogue group.
   const bool heliocentric = Katalog.Visible;
   MinHelKor.Visible = heliocentric;
@@ -148,18 +151,13 @@ void TFormState::UpdateMinimum() {
   LabelMinJDhel.Visible = heliocentric;
   // Without readable coordinates nothing heliocentric is shown rather than
   // values for the point 0 h, 0 degrees; the fields say what is wrong.
-  const bool known = heliocentric && CoordinatesKnown();
-  if (known) {
-    HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), minimumJD);
-    MinimumHJD = minimumJD + HelCorrection;
-    MinHelKor.SetText(FormatFloat(HelCorrection, 5));
-    MinJDhel.SetText(FormatFloat(MinimumHJD, 5));
-  } else if (heliocentric) {
-    HelCorrection = 0.0;
-    MinimumHJD = minimumJD;
-    MinHelKor.SetText("");
-    MinJDhel.SetText("");
+  if (heliocentric) {
+    Doc.UpdateReport();
+  } else {
+    Doc.MinimumBJD.reset();
+    Doc.Ephemeris.reset();
   }
+  const bool known = heliocentric && Doc.Heliocentric;
   const std::string why = heliocentric && !known
                               ? "Bez zadané a čitelné rektascenze a deklinace (stránka Hlavička) nelze "
                                 "heliocentrické ani barycentrické hodnoty spočítat."
@@ -175,28 +173,6 @@ void TFormState::UpdateMinimum() {
     edit->Visible = heliocentric;
   LabelMinBJD.Visible = heliocentric;
   Efemerida.Visible = heliocentric;
-  MinimumBJD.reset();
-  Ephemeris.reset();
-  if (known) {
-    const TMinimumReport report = MinimumReport(minimumJD, MinimumHJD);
-    MinimumBJD = report.BJDTDB;
-    Ephemeris = report.Ephemeris;
-  }
-  MinBJD.SetText(MinimumBJD ? FormatFloat(*MinimumBJD, 5) : std::string());
-  Epocha.SetText(Ephemeris ? EpochText(Ephemeris->Epoch) : std::string());
-  MinJDVyp.SetText(Ephemeris ? FormatFloat(Ephemeris->Computed, 5) : std::string());
-  OC.SetText(Ephemeris ? FormatFloat(Ephemeris->OC, 5) : std::string());
-  OCMin.SetText(Ephemeris ? FormatFloat(Ephemeris->OC * 1440.0, 1) : std::string());
-}
-
-TMinimumReport TFormState::MinimumReport(double minimumJD, double minimumHJD) {
-  TMinimumReport report;
-  if (const auto barycentric = BarycentricTime(minimumJD, GetRA(), GetDEC()))
-    report.BJDTDB = barycentric->BJDTDB;
-  // The elements of the catalogue are heliocentric, so the heliocentric
-  // moment is compared with them.
-  report.Ephemeris = CompareWithEphemeris(minimumHJD, GetM0(), GetPER());
-  return report;
 }
 
 void TFormState::DropSuggestion() {
@@ -207,22 +183,7 @@ void TFormState::DropSuggestion() {
 }
 
 void TFormState::SetMinimum(double jd, TMinimumOrigin origin) {
-  MinimumJD = PlausibleMinimumJD(jd, Datum.Date());
-  switch (origin) {
-  case TMinimumOrigin::Observer:
-    MinimumTimed = true;
-    break;
-  case TMinimumOrigin::Program:
-    MinimumTimed = false;
-    break;
-  case TMinimumOrigin::NewProtocol:
-    // Neither set by the observer nor known not to be: saved without saying.
-    MinimumTimed.reset();
-    break;
-  case TMinimumOrigin::Dragging:
-  case TMinimumOrigin::Night:
-    break;
-  }
+  Doc.SetMinimum(jd, origin);
   if (Updating)
     return;
   // The observer or the night has moved the minimum; a proposal on the
@@ -236,70 +197,15 @@ void TFormState::SetMinimum(double jd, TMinimumOrigin origin) {
 }
 
 void TFormState::AcceptMinimum(TMinimumMethod method, const TMinimumTiming &timing) {
-  AcceptedMinimum = TAcceptedMinimum{timing.T, method, timing.Sigma};
+  Doc.AcceptedMinimum = TDocument::TAcceptedMinimum{timing.T, method, timing.Sigma};
   // From here on as if the moment had been typed.
   SetMinimum(timing.T, TMinimumOrigin::Observer);
 }
 
-void TFormState::RestoreMinimum(const TProtocol &p) {
-  MinimumJD = p.MinimumJD;
-  MinimumTimed = p.Report.Timed;
-}
-
-TProtocol TFormState::HeaderProtocol() const {
-  TProtocol p;
-  p.Kind = Formular ? Formular->Kind() : TProtocolKind::Visual;
-  p.Hvezda = Hvezda.Text();
-  p.Pozorovatel = Pozorovatel.Text();
-  p.Bydliste = Bydliste.Text();
-  p.Stanoviste = Stanoviste.Text();
-  p.Pristroj = Pristroj.Text();
-  p.Zvetseni = Zvetseni.Text();
-  p.Kamera = Kamera.Text();
-  p.Filtr = Filtr.Text();
-  p.Datum = Datum.Date();
-  p.Podminky = Podminky.Text();
-  p.RA = RA.Text();
-  p.DEC = DEC.Text();
-  p.Min = Min.Text();
-  p.PER = PER.Text();
-  p.MAPKA = MAPKA.Text();
-  p.Pocet = Pocet.Text();
-  p.Sestupnych = Sestupnych.Text();
-  p.MinimumJD = MinimumJD;
-  p.Report.Timed = MinimumTimed;
-  return p;
-}
-
-TProtocol TFormState::BuildProtocol() {
-  TProtocol p = HeaderProtocol();
-  // The moment as the file keeps it, and the report computed from that.
-  p.MinimumJD = StoredMinimumJD(MinimumJD);
-  p.Rows.reserve(static_cast<size_t>(Grid.RowCount()));
-  for (int row = 1; row < Grid.RowCount(); ++row)
-    p.Rows.push_back({Grid.Cell(1, row), Grid.Cell(2, row), Grid.Cell(3, row), Grid.Cell(4, row)});
-  if (p.Kind == TProtocolKind::Visual)
-    for (int row = 1; row < Comps.RowCount(); ++row)
-      p.Comps.push_back({Comps.Cell(0, row), Comps.Cell(1, row), Comps.Cell(2, row)});
-  if (!CoordinatesKnown()) {
-    p.Report.Heliocentric = false;
-  } else {
-    // The correction is taken for the coordinates as they stand now: the
-    // last value shown may be older than the latest edit of RA or DEC.
-    p.Report.HelCorrection = HeliocentricCorrection(GetRA(), GetDEC(), p.MinimumJD);
-    p.Report.MinimumHJD = p.MinimumJD + p.Report.HelCorrection;
-    const TMinimumReport report = MinimumReport(p.MinimumJD, p.Report.MinimumHJD);
-    p.Report.BJDTDB = report.BJDTDB;
-    if (report.Ephemeris) {
-      p.Report.Epoch = report.Ephemeris->Epoch;
-      p.Report.OC = report.Ephemeris->OC;
-    }
-  }
-  if (AcceptedMinimum && AcceptedMinimum->JD == MinimumJD) {
-    p.Report.Method = MethodKey(AcceptedMinimum->Method);
-    p.Report.Sigma = AcceptedMinimum->Sigma;
-  }
-  return p;
+bool TFormState::MoveMinimumToNight() {
+  const double previous = Doc.MinimumJD;
+  SetMinimum(Doc.MinimumOnNight(), TMinimumOrigin::Night);
+  return Doc.MinimumJD != previous;
 }
 
 void TFormState::ApplyHeader(const TProtocol &p, bool preferHistory) {
@@ -333,62 +239,10 @@ void TFormState::ApplyProtocol(const TProtocol &p) {
   {
     // The form is filled by the program, not edited by the user.
     TUpdatingGuard updating(*this);
-    SetFormular(TFormular::Create(p.Kind, *this));
+    NewFormular(p.Kind);
     ApplyHeader(p);
 
-    const int rows = static_cast<int>(p.Rows.size());
-    Grid.SetRowCount(std::max(2, rows + 1));
-    for (int row = 1; row < Grid.RowCount(); ++row) {
-      Grid.SetCell(0, row, FormatInt(row));
-      if (row > rows)
-        continue;
-      const TObservationRow &cells = p.Rows[static_cast<size_t>(row - 1)];
-      Grid.SetCell(1, row, cells.Time);
-      Grid.SetCell(2, row, cells.Value);
-      Grid.SetCell(3, row, cells.Derived);
-      Grid.SetCell(4, row, cells.Note);
-    }
-    RestoreMinimum(p);
-    AcceptedMinimum.reset();
-    if (const auto method = MethodFromKey(p.Report.Method); method && p.Report.Sigma)
-      AcceptedMinimum = TAcceptedMinimum{p.MinimumJD, *method, *p.Report.Sigma};
-    Formular->RecalculateAll();
-
-    if (p.Kind == TProtocolKind::Visual && !p.Comps.empty())
-      ApplyComparisonNotes(p.Comps);
-  }
-}
-
-void TFormState::ApplyComparisonNotes(const std::vector<TComparisonRow> &comps) {
-  // The comparison scale was rebuilt from the estimates; the notes go back
-  // to the stars they were written for.
-  std::map<std::string, size_t> first;
-  for (size_t i = 0; i < comps.size(); ++i)
-    if (!comps[i].Letter.empty())
-      first.emplace(comps[i].Letter, i);
-  std::vector<bool> placed(comps.size(), false);
-  for (int row = 1; row < Comps.RowCount(); ++row) {
-    const std::string &letter = Comps.Cell(0, row);
-    const auto found = letter.empty() ? first.end() : first.find(letter);
-    if (found == first.end() || placed[found->second]) {
-      Comps.SetCell(2, row, "");
-      continue;
-    }
-    Comps.SetCell(2, row, comps[found->second].Note);
-    placed[found->second] = true;
-  }
-  // A note without a star on the scale (none named, or one the estimates no
-  // longer place) is kept in the free rows below the scale, in file order.
-  int row = 1;
-  for (size_t i = 0; i < comps.size(); ++i) {
-    if (placed[i] || comps[i].Note.empty())
-      continue;
-    while (row < Comps.RowCount() && !(Comps.Cell(0, row).empty() && Comps.Cell(2, row).empty()))
-      ++row;
-    if (row >= Comps.RowCount())
-      Comps.SetRowCount(row + 1);
-    Comps.SetCell(2, row, comps[i].Note);
-    ++row;
+    Formular->Load(p);
   }
 }
 
@@ -407,6 +261,91 @@ void TFormState::SetComboText(TComboBox &combo, const std::string &text) {
 void TFormState::SetFormular(std::unique_ptr<TFormular> formular) {
   Formular.reset();
   Formular = std::move(formular);
+  Doc.Kind = Formular ? Formular->Kind() : TProtocolKind::Visual;
+  if (!Formular)
+    return;
+  // A new protocol object has cleared the document: no file, no proposal.
+  DropSuggestion();
+  FileName.clear();
+  ShowKindParts();
+  LayOutTables();
+}
+
+void TFormState::NewFormular(TProtocolKind kind) {
+  SetFormular(TFormular::Create(kind, Doc, Ui));
+}
+
+void TFormState::ClearProtocol() {
+  if (!Formular)
+    return;
+  Formular->Clear();
+  DropSuggestion();
+  FileName.clear();
+  ShowKindParts();
+  LayOutTables();
+}
+
+void TFormState::ClearTables() {
+  if (!Formular)
+    return;
+  // The rows a proposal of the minimum was made from are gone.
+  DropSuggestion();
+  Formular->ClearTable();
+  LayOutTables();
+}
+
+void TFormState::ShowKindParts() {
+  const bool ccd = Doc.Kind == TProtocolKind::CCD;
+  CompSheet.Visible = !ccd;
+  Kamera.Visible = ccd;
+  Filtr.Visible = ccd;
+  Zvetseni.Visible = !ccd;
+  ImportTool.Visible = ccd;
+  ExportTool.Visible = ccd;
+  MAPKA.Visible = !ccd;
+  // Both kinds report their minima with the heliocentric and barycentric
+  // moments and O - C, which need the star's catalogue values.
+  Katalog.Visible = true;
+}
+
+void TFormState::LayOutTables() {
+  if (!Formular)
+    return;
+  const int rowHeight = Ui.GridTextHeight() + 4;
+  Grid.DefaultRowHeight = rowHeight;
+  Grid.ColWidths = Formular->GridColWidths(Grid.Width);
+  Grid.ColumnsChanged();
+  // The tables were just emptied: the cursor goes to the first row, never
+  // onto a header cell.
+  Grid.SetCurrent(std::max(Grid.Col(), 1), 1);
+  GridCellSelected(Grid.Col(), Grid.Row());
+  std::vector<int> compWidths = Formular->CompsColWidths(Comps.Width);
+  if (!compWidths.empty()) {
+    Comps.DefaultRowHeight = rowHeight;
+    Comps.ColWidths = std::move(compWidths);
+    Comps.ColumnsChanged();
+    Comps.SetCurrent(Comps.Col(), std::max(Comps.Row(), 1));
+    CompsCellSelected(Comps.Col(), Comps.Row());
+  }
+}
+
+void TFormState::GridCellSelected(int col, int) {
+  if (Formular)
+    Grid.Editing = Formular->GridColumnTyped(col);
+}
+
+void TFormState::CompsCellSelected(int col, int) {
+  if (!Formular)
+    return;
+  if (const std::optional<bool> typed = Formular->CompsColumnTyped(col))
+    Comps.Editing = *typed;
+}
+
+void TFormState::GridEnterKey() {
+  if (!Formular)
+    return;
+  const TCellPos next = Formular->GridEnterKey(Grid.Col(), Grid.Row());
+  Grid.SetCurrent(next.Col, next.Row);
 }
 
 bool TFormState::CompareRows(int a, int b) {
@@ -460,6 +399,13 @@ TImportReport TFormState::ImportTable(const std::string &fileName) {
   TImportReport report = Formular->ImportFile(fileName);
   if (report.Cancelled)
     return report;
+  // A table read anew (a kind that imports nothing reads no rows): the
+  // proposal of the minimum no longer answers it, and the table is shown as
+  // a fresh one.
+  if (report.Read > 0) {
+    DropSuggestion();
+    LayOutTables();
+  }
   // The import sorts its rows by time itself, keeping the file's order of
   // equal moments, which a sort of the table would not.
   Formular->RecalculateAll();
@@ -481,13 +427,6 @@ void TFormState::ApplyCatalogValues(const std::string &name, const std::string &
   if (Formular)
     Formular->RecalculateAll();
   UpdateMinimum();
-}
-
-bool TFormState::MoveMinimumToNight() {
-  // Same time of night, on the night that begins on the evening date.
-  const double previous = MinimumJD;
-  SetMinimum(Trunc(DateTimeToJD(Datum.Date() + 1)) + Frac(MinimumJD), TMinimumOrigin::Night);
-  return MinimumJD != previous;
 }
 
 void TFormState::Refresh() {

@@ -1,6 +1,7 @@
 #include "model/LightCurve.h"
 
-#include "model/FormState.h"
+#include "model/Document.h"
+#include "model/MinimumSuggestion.h"
 #include "platform/ChartCanvas.h"
 #include "util/Numbers.h"
 
@@ -37,10 +38,10 @@ void DrawSymbol(IChartCanvas &canvas, TMagnitudeMark mark, int x, int y) {
 
 } // namespace
 
-void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &canvas,
-                     const TLightCurveKind &kind) {
-  const TChartData data = CollectChartPoints(formular, form, kind.RangeNeedsCells, kind.DrawsLimits);
-  const double minimum = form.MinimumJD;
+void PaintLightCurve(TFormular &formular, const TDocument &doc, const TMinimumSuggestion &suggestion,
+                     IChartCanvas &canvas, const TLightCurveKind &kind) {
+  const TChartData data = CollectChartPoints(formular, doc, kind.RangeNeedsCells, kind.DrawsLimits);
+  const double minimum = doc.MinimumJD;
 
   // The time range takes every point and its mirror, so it is symmetric
   // about the minimum. A mirror beyond the doubles leaves its row out.
@@ -119,7 +120,7 @@ void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &
 
   // The minimum assistant's proposal, while it is shown: a dashed line at
   // each moment found, beneath the observer's own minimum line.
-  if (form.Suggestion.Shown) {
+  if (suggestion.Shown) {
     const struct {
       TMinimumMethod Method;
       std::uint32_t Color;
@@ -128,7 +129,7 @@ void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &
                      {TMinimumMethod::ModelFit, clModelFitProposal}};
     canvas.SetPenStyle(TPenStyle::Dash);
     for (const auto &proposal : proposals) {
-      const TMinimumTiming &timing = form.Suggestion.Timing(proposal.Method);
+      const TMinimumTiming &timing = suggestion.Timing(proposal.Method);
       if (!timing.Ok())
         continue;
       const int x = xOf(timing.T);

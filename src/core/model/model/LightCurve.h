@@ -7,7 +7,8 @@
 class IChartCanvas;
 class TPrintEngine;
 class TFormular;
-class TFormState;
+class TDocument;
+struct TMinimumSuggestion;
 
 // What the light curve of one kind of protocol needs to know: its time
 // steps and labels, and the constants of its axes on the screen.
@@ -34,11 +35,12 @@ inline constexpr TLightCurveKind CCDLightCurve{false, CCDTimeSteps, 1.0 / 12, 8,
 
 // The chart page: each point in black at its time and in red at its time
 // mirrored about the minimum, with the minimum line and its label.
-void PaintLightCurve(TFormular &formular, const TFormState &form, IChartCanvas &canvas,
-                     const TLightCurveKind &kind);
+// The assistant's proposal, while one is shown, adds a dashed line at each
+// moment it found.
+void PaintLightCurve(TFormular &formular, const TDocument &doc, const TMinimumSuggestion &suggestion,
+                     IChartCanvas &canvas, const TLightCurveKind &kind);
 
 // The printed light curve, drawn into the engine's current box (the chart
 // frame). A reduced moment of minimum is first moved onto the protocol's
 // night, in the main window.
-void PrintLightCurve(TFormular &formular, TFormState &form, TPrintEngine &engine,
-                     const TLightCurveKind &kind);
+void PrintLightCurve(TFormular &formular, TDocument &doc, TPrintEngine &engine, const TLightCurveKind &kind);

@@ -1,6 +1,6 @@
 #include "model/LightCurve.h"
 
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "print/PrintEngine.h"
 #include "util/Numbers.h"
 
@@ -51,11 +51,10 @@ void SetFont(TPrintEngine &engine, const char *name, double size, bool bold) {
 
 } // namespace
 
-void PrintLightCurve(TFormular &formular, TFormState &form, TPrintEngine &engine,
-                     const TLightCurveKind &kind) {
-  const double minimum = form.MinimumJD;
+void PrintLightCurve(TFormular &formular, TDocument &doc, TPrintEngine &engine, const TLightCurveKind &kind) {
+  const double minimum = doc.MinimumJD;
 
-  const TChartData data = CollectChartPoints(formular, form, false, kind.DrawsLimits);
+  const TChartData data = CollectChartPoints(formular, doc, false, kind.DrawsLimits);
   double tmin = minimum;
   double tmax = minimum;
   double vmin = data.FirstValue;

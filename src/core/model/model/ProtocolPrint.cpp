@@ -3,7 +3,7 @@
 #include "analysis/Ephemeris.h"
 #include "astro/juldat.h"
 #include "io/ProtocolFile.h"
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "print/PrintEngine.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"
@@ -100,7 +100,7 @@ void BeginProtocolDocument(TPrintEngine &engine) {
   engine.SetPosition(0, 0, 0);
 }
 
-std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TFormState &form, bool ccd,
+std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TDocument &doc, bool ccd,
                                  const std::string &instrument) {
   SetFont(engine, 20, true);
   engine.SetAlignment(AlignCenter);
@@ -125,12 +125,12 @@ std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TFormState &form, b
   static constexpr std::int32_t widths[] = {3800, 5600, 2000, 5600};
   AddColumns(engine, widths, AlignLeft);
   engine.TableRule(Rule);
-  HeaderRow(engine, "Proměnná hvězda", form.Hvezda.Text(), "Datum", NightDateText(form.Datum.Date()));
-  HeaderRow(engine, "Pozorovatel", form.Pozorovatel.Text(), "Stanoviště", form.Stanoviste.Text());
-  HeaderRow(engine, "Obec bydliště", form.Bydliste.Text(), "Přístroj", instrument);
+  HeaderRow(engine, "Proměnná hvězda", doc.Hvezda, "Datum", NightDateText(doc.Datum));
+  HeaderRow(engine, "Pozorovatel", doc.Pozorovatel, "Stanoviště", doc.Stanoviste);
+  HeaderRow(engine, "Obec bydliště", doc.Bydliste, "Přístroj", instrument);
   engine.BeginRow(0);
   Cell(engine, 0, true, "Pozorovací podm.");
-  Cell(engine, 2, false, form.Podminky.Text());
+  Cell(engine, 2, false, doc.Podminky);
   engine.TableRule(Rule);
   engine.EndTable();
 
@@ -144,8 +144,8 @@ TMinimumParts MinimumParts(double minimumJD) {
   return TMinimumParts{p.Day, p.Month, p.Year, p.Hour, p.Minute};
 }
 
-std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TFormState &form, const std::string &note) {
-  const TMinimumParts m = MinimumParts(form.MinimumJD);
+std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TDocument &doc, const std::string &note) {
+  const TMinimumParts m = MinimumParts(doc.MinimumJD);
   std::int32_t noteHeight = 0;
   if (!note.empty()) {
     // The table begins 1700 above the body's bottom edge and fills nearly
@@ -184,9 +184,12 @@ std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TFormState &form, 
   engine.Font.Size = 12;
   engine.BeginRow(700);
   const std::string values[] = {
-      FormatIntPadded(m.Day, 2),  FormatIntPadded(m.Month, 2),
-      FormatIntPadded(m.Year, 4), FormatIntPadded(m.Hour, 2) + "h " + FormatIntPadded(m.Minute, 2) + "min",
-      form.Pocet.Text(),          form.Sestupnych.Text(),
+      FormatIntPadded(m.Day, 2),
+      FormatIntPadded(m.Month, 2),
+      FormatIntPadded(m.Year, 4),
+      FormatIntPadded(m.Hour, 2) + "h " + FormatIntPadded(m.Minute, 2) + "min",
+      doc.Pocet,
+      doc.Sestupnych,
   };
   for (const std::string &value : values) {
     engine.BeginCell(0);
@@ -223,7 +226,7 @@ void EndObservationHead(TPrintEngine &engine) {
   engine.TableRule(Rule);
 }
 
-void PrintObservationRows(TPrintEngine &engine, const TStringGrid &grid, const std::int32_t &rowLimit,
+void PrintObservationRows(TPrintEngine &engine, const TCellTable &grid, const std::int32_t &rowLimit,
                           const std::function<void()> &nextPage) {
   const int rows = grid.RowCount();
   for (int row = 1; row < rows; ++row) {
@@ -262,18 +265,18 @@ std::string ChartPageMinimumText(const TMinimumParts &m) {
          " " + FormatIntPadded(m.Hour, 2) + ":" + FormatIntPadded(m.Minute, 2) + " UT";
 }
 
-void PrintChartPage(TPrintEngine &engine, const TFormState &form, const std::function<void()> &printChart) {
+void PrintChartPage(TPrintEngine &engine, const TDocument &doc, const std::function<void()> &printChart) {
   engine.NewPage();
   SetFont(engine, 14, false);
   engine.SetAlignment(AlignLeft);
-  engine.WriteText(form.Hvezda.Text());
+  engine.WriteText(doc.Hvezda);
   engine.SetAlignment(AlignCenter);
-  engine.WriteText(form.Pozorovatel.Text());
+  engine.WriteText(doc.Pozorovatel);
   engine.SetAlignment(AlignRight);
-  engine.WriteText(NightDateText(form.Datum.Date()));
+  engine.WriteText(NightDateText(doc.Datum));
   engine.WriteLn("");
   engine.SetAlignment(AlignCenter);
-  engine.WriteLn(ChartPageMinimumText(MinimumParts(form.MinimumJD)));
+  engine.WriteLn(ChartPageMinimumText(MinimumParts(doc.MinimumJD)));
   engine.MoveBy(0, 500);
   engine.BeginFrame(engine.BoxWidth(), 13000);
   printChart();
@@ -328,12 +331,12 @@ std::string WithMinusSign(std::string text) {
 // "E = 963   O−C = −0,02280 d (−32,8 min)   BJD(TDB) = 2453444,47802", or
 // nothing when the star's light elements are not known. The values are
 // taken for the catalogue fields as they stand, as the saved file has them.
-std::string ProtocolEphemerisLine(TFormState &form) {
-  if (!form.CoordinatesKnown())
+std::string ProtocolEphemerisLine(const TDocument &doc) {
+  if (!doc.CoordinatesKnown())
     return {};
-  const double jd = StoredMinimumJD(form.MinimumJD);
-  const double hjd = jd + HeliocentricCorrection(form.GetRA(), form.GetDEC(), jd);
-  const TMinimumReport report = form.MinimumReport(jd, hjd);
+  const double jd = StoredMinimumJD(doc.MinimumJD);
+  const double hjd = jd + HeliocentricCorrection(doc.GetRA(), doc.GetDEC(), jd);
+  const TMinimumReport report = doc.MinimumReport(jd, hjd);
   if (!report.Ephemeris)
     return {};
   const double oc = report.Ephemeris->OC;

@@ -6,8 +6,8 @@
 #include <string>
 
 class TPrintEngine;
-class TFormState;
-class TStringGrid;
+class TDocument;
+class TCellTable;
 
 // The blocks of the printed protocol that both kinds share. The page is A4
 // portrait with a body of 17000 x 26700 units; every block starts and ends
@@ -19,7 +19,7 @@ void BeginProtocolDocument(TPrintEngine &engine);
 
 // The title, the two empty boxes for the evaluator and the header table.
 // Returns the y where the observation table begins.
-std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TFormState &form, bool ccd,
+std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TDocument &doc, bool ccd,
                                  const std::string &instrument);
 
 // The moment-of-minimum table at the foot of the page. Returns the y at or
@@ -27,12 +27,12 @@ std::int32_t PrintProtocolHeader(TPrintEngine &engine, const TFormState &form, b
 // ephemeris) goes on one line in 10 points at the left
 // edge, just above the table: below it the body has no room left. The rows
 // then end one line higher, so that none reaches the note.
-std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TFormState &form, const std::string &note = {});
+std::int32_t PrintProtocolMinimum(TPrintEngine &engine, const TDocument &doc, const std::string &note = {});
 
 // "E = 963   O−C = −0,02280 d (−32,8 min)   BJD(TDB) = 2453444,47802", the
 // note of either kind, or nothing when the star's coordinates or light
 // elements are not known.
-std::string ProtocolEphemerisLine(TFormState &form);
+std::string ProtocolEphemerisLine(const TDocument &doc);
 
 // Closes a table still open, opens the observation table at tableTop with
 // centred columns of these widths and begins its head row in bold. The kind
@@ -45,12 +45,12 @@ void EndObservationHead(TPrintEngine &engine);
 // row that would begin at or below rowLimit the table is closed, a new page
 // begun and nextPage lays out that page's blocks (which sets rowLimit anew).
 // The table is closed after the last row.
-void PrintObservationRows(TPrintEngine &engine, const TStringGrid &grid, const std::int32_t &rowLimit,
+void PrintObservationRows(TPrintEngine &engine, const TCellTable &grid, const std::int32_t &rowLimit,
                           const std::function<void()> &nextPage);
 
 // The last page: star, observer and night on one line, the moment of
 // minimum, and the chart frame that printChart draws into.
-void PrintChartPage(TPrintEngine &engine, const TFormState &form, const std::function<void()> &printChart);
+void PrintChartPage(TPrintEngine &engine, const TDocument &doc, const std::function<void()> &printChart);
 
 // The instrument line of the header table: the parts that are filled in,
 // joined by commas. Visual: "Binar 25x100, zv. 25x" (no second "x" after a

@@ -1,7 +1,8 @@
 #include "model/TypCCD.h"
 
 #include "astro/juldat.h"
-#include "model/FormState.h"
+#include "model/Document.h"
+#include "platform/UiPort.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 // Rewrites every decimal point of a cell as a comma, the form the table shows.
-void PointsToCommas(TStringGrid &grid, int col, int row) {
+void PointsToCommas(TCellTable &grid, int col, int row) {
   std::string text = grid.Cell(col, row);
   if (text.find('.') == std::string::npos)
     return;
@@ -22,67 +23,58 @@ void PointsToCommas(TStringGrid &grid, int col, int row) {
 
 } // namespace
 
-TFormularCCD::TFormularCCD(TFormState &form) : TFormular(form) {
+TFormularCCD::TFormularCCD(TDocument &doc, IUiPort &ui) : TFormular(doc, ui) {
   Clear();
 }
 
 void TFormularCCD::Clear() {
   TFormular::Clear();
-  ShowKindParts(TProtocolKind::CCD);
   ClearTable();
 }
 
 void TFormularCCD::ClearTable() {
-  // The rows a proposal of the minimum was made from are gone.
-  Form.DropSuggestion();
-  TStringGrid &grid = Form.Grid;
-  grid.DefaultRowHeight = Form.Ui.GridTextHeight() + 4;
+  TCellTable &grid = Doc.Grid;
   grid.SetColCount(5);
   grid.SetRowCount(2);
   static const char *const headers[] = {"Číslo", "JDgeo", "Dmag", "Fáze", "Poznámka"};
   for (int col = 0; col < 5; ++col)
     grid.SetCell(col, 0, headers[col]);
-  grid.ColWidths = {40, 100, 120, 120, std::max(grid.Width - 410, 0)};
-  ++grid.LayoutRevision;
   for (int row = 1; row < grid.RowCount(); ++row) {
     grid.SetCell(0, row, FormatInt(row));
     for (int col = 1; col < 5; ++col)
       grid.SetCell(col, row, "");
   }
-  // The cursor never rests on a header cell.
-  if (grid.Col() < 1 || grid.Row() < 1)
-    grid.SetCurrent(std::max(grid.Col(), 1), std::max(grid.Row(), 1));
-  GridCellSelected(grid.Col(), grid.Row());
 }
 
-void TFormularCCD::GridCellSelected(int col, int) {
+std::vector<int> TFormularCCD::GridColWidths(int width) const {
+  return {40, 100, 120, 120, std::max(width - 410, 0)};
+}
+
+bool TFormularCCD::GridColumnTyped(int col) const {
   // The phase is computed, never typed.
-  Form.Grid.Editing = col != 3;
+  return col != 3;
 }
 
-void TFormularCCD::GridEnterKey() {
-  TStringGrid &grid = Form.Grid;
-  if (grid.Col() == 2) {
-    if (grid.Row() == grid.RowCount() - 1)
-      AppendGridRow();
-    grid.SetCurrent(1, grid.Row() + 1);
-  } else {
-    grid.SetCurrent(2, grid.Row());
-  }
+TCellPos TFormularCCD::GridEnterKey(int col, int row) {
+  if (col != 2)
+    return {2, row};
+  if (row == Doc.Grid.RowCount() - 1)
+    AppendGridRow();
+  return {1, row + 1};
 }
 
 bool TFormularCCD::GetTime(int row, double &jd) {
-  return ReadCcdTime(Form.Grid.Cell(1, row), jd);
+  return ReadCcdTime(Doc.Grid.Cell(1, row), jd);
 }
 
 bool TFormularCCD::GetMagnitude(int row, double &value, TMagnitudeMark &mark) {
-  return ReadMarkedValue(Form.Grid.Cell(2, row), value, mark);
+  return ReadMarkedValue(Doc.Grid.Cell(2, row), value, mark);
 }
 
 std::string TFormularCCD::CellProblem(int col, int row) {
-  if ((col == 1 || col == 2) && TrimView(Form.Grid.Cell(col, row)).empty())
+  if ((col == 1 || col == 2) && TrimView(Doc.Grid.Cell(col, row)).empty())
     return MissingCellProblem(row, col == 1 ? "čas" : "hodnota");
-  if (Form.Grid.Cell(col, row).empty())
+  if (Doc.Grid.Cell(col, row).empty())
     return {};
   double value = 0.0;
   TMagnitudeMark mark = mmNone;
@@ -96,11 +88,11 @@ std::string TFormularCCD::CellProblem(int col, int row) {
 TFormularCCD::TPhaseElements TFormularCCD::PhaseElements() {
   TPhaseElements e;
   // Without readable coordinates there is no heliocentric moment to phase.
-  e.Known = Form.CoordinatesKnown();
-  e.RA = Form.GetRA();
-  e.DEC = Form.GetDEC();
-  e.M0 = Form.GetM0();
-  e.Period = Form.GetPER();
+  e.Known = Doc.CoordinatesKnown();
+  e.RA = Doc.GetRA();
+  e.DEC = Doc.GetDEC();
+  e.M0 = Doc.GetM0();
+  e.Period = Doc.GetPER();
   return e;
 }
 
@@ -110,7 +102,7 @@ void TFormularCCD::RowChanged(int row) {
 
 void TFormularCCD::RowChangedWith(int row, const TPhaseElements &e) {
   TFormular::RowChanged(row);
-  TStringGrid &grid = Form.Grid;
+  TCellTable &grid = Doc.Grid;
   PointsToCommas(grid, 1, row);
   PointsToCommas(grid, 2, row);
   double jd = 0.0;
@@ -128,8 +120,8 @@ void TFormularCCD::RowChangedWith(int row, const TPhaseElements &e) {
 }
 
 void TFormularCCD::RecalculateAll() {
-  TBusyCursor busy(Form.Ui);
-  TStringGrid &grid = Form.Grid;
+  TBusyCursor busy(Ui);
+  TCellTable &grid = Doc.Grid;
   const int rows = grid.RowCount();
   const TPhaseElements elements = PhaseElements();
   long long count = 0;
@@ -139,5 +131,5 @@ void TFormularCCD::RecalculateAll() {
     RowChangedWith(row, elements);
     ++count;
   }
-  Form.Pocet.SetText(FormatInt(count));
+  Doc.Pocet = FormatInt(count);
 }

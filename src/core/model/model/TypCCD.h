@@ -8,7 +8,7 @@
 // magnitudes, and a phase for every row from the catalogue elements.
 class TFormularCCD final : public TFormular {
 public:
-  explicit TFormularCCD(TFormState &form);
+  TFormularCCD(TDocument &doc, IUiPort &ui);
 
   // The layouts ExportFile writes are numbered 1 to this count: the input
   // of the Dravenna program, a table with decimal commas, one with points,
@@ -21,8 +21,9 @@ public:
   bool GetMagnitude(int row, double &value, TMagnitudeMark &mark) override;
   void Clear() override;
   void ClearTable() override;
-  void GridCellSelected(int col, int row) override;
-  void PaintChart(IChartCanvas &canvas) override;
+  bool GridColumnTyped(int col) const override;
+  std::vector<int> GridColWidths(int width) const override;
+  void PaintChart(IChartCanvas &canvas, const TMinimumSuggestion &suggestion) override;
   // Tables of times and magnitudes, and AAVSO Extended Format reports (the
   // user chooses the star and filter when the report holds several, and the
   // night when the measurements span several). The rows come sorted by
@@ -31,7 +32,7 @@ public:
   void RecalculateAll() override;
   void RowChanged(int row) override;
   void ExportFile(int index, const std::string &fileName) override;
-  void GridEnterKey() override;
+  TCellPos GridEnterKey(int col, int row) override;
   std::string CellProblem(int col, int row) override;
   void Print(TPrintEngine &engine) override;
 

@@ -1,11 +1,11 @@
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "model/LightCurve.h"
 #include "model/TypCCD.h"
 
-void TFormularCCD::PaintChart(IChartCanvas &canvas) {
-  PaintLightCurve(*this, Form, canvas, CCDLightCurve);
+void TFormularCCD::PaintChart(IChartCanvas &canvas, const TMinimumSuggestion &suggestion) {
+  PaintLightCurve(*this, Doc, suggestion, canvas, CCDLightCurve);
 }
 
 void TFormularCCD::PrintChart(TPrintEngine &engine) {
-  PrintLightCurve(*this, Form, engine, CCDLightCurve);
+  PrintLightCurve(*this, Doc, engine, CCDLightCurve);
 }

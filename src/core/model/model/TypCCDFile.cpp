@@ -3,7 +3,8 @@
 #include "astro/juldat.h"
 #include "io/AavsoExport.h"
 #include "io/AavsoImport.h"
-#include "model/FormState.h"
+#include "model/Document.h"
+#include "platform/UiPort.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"
 #include "util/Error.h"
@@ -44,9 +45,9 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
       std::vector<std::string> captions;
       for (const TAavsoSeries &s : file.Series)
         captions.push_back(SeriesCaption(s));
-      if (!Form.Ui.SelectItem("Načíst pozorování ze souboru...",
-                              "Soubor obsahuje měření více hvězd nebo filtrů. Vyberte, která se mají načíst:",
-                              captions, chosen) ||
+      if (!Ui.SelectItem("Načíst pozorování ze souboru...",
+                         "Soubor obsahuje měření více hvězd nebo filtrů. Vyberte, která se mají načíst:",
+                         captions, chosen) ||
           chosen < 0 || chosen >= static_cast<int>(file.Series.size())) {
         report.Cancelled = true;
         return report;
@@ -76,7 +77,7 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
     for (const TImportNight &night : nights)
       choices.push_back({NightDateText(night.Evening), ClockUT(rows[night.Begin].JD),
                          ClockUT(rows[night.End - 1].JD), static_cast<int>(night.Count())});
-    if (!Form.Ui.SelectNight(choices, chosenNight) || chosenNight < 0 ||
+    if (!Ui.SelectNight(choices, chosenNight) || chosenNight < 0 ||
         chosenNight >= static_cast<int>(nights.size())) {
       report.Cancelled = true;
       return report;
@@ -89,15 +90,14 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   report.OtherNightsRead = static_cast<int>(rows.size() - night.Count());
   // The evening date cannot hold every night a Julian Date can name; the
   // night is not moved to another date without a word.
-  const TDatePicker &datum = Form.Datum;
-  if (night.Evening < datum.MinDate || night.Evening > datum.MaxDate)
+  if (night.Evening < FirstNightDate() || night.Evening > LastNightDate())
     throw EKalvornaError("Měření jsou z noci " + NightDateText(night.Evening) +
                          ", datum protokolu může ležet jen mezi " +
-                         FormatDateTime("d. m. yyyy", datum.MinDate) + " a " +
-                         FormatDateTime("d. m. yyyy", datum.MaxDate) + ". Tabulka zůstala beze změny.");
+                         FormatDateTime("d. m. yyyy", FirstNightDate()) + " a " +
+                         FormatDateTime("d. m. yyyy", LastNightDate()) + ". Tabulka zůstala beze změny.");
 
   ClearTable();
-  TStringGrid &grid = Form.Grid;
+  TCellTable &grid = Doc.Grid;
   grid.SetRowCount(static_cast<int>(night.Count()) + 1);
   int row = 1;
   const TImportedRow *first = &rows[night.Begin];
@@ -115,13 +115,9 @@ TImportReport TFormularCCD::ImportFile(const std::string &fileName) {
   }
   // The night's first line in the file names the evening and where the
   // minimum line starts.
-  Form.Datum.SetDate(night.Evening);
+  Doc.SetDatum(night.Evening);
   // Where the night starts, not where the observer found the minimum.
-  {
-    // Filled in with the table; the import command recalculates after.
-    TUpdatingGuard updating(Form);
-    Form.SetMinimum(first->JD, TMinimumOrigin::Program);
-  }
+  Doc.SetMinimum(first->JD, TMinimumOrigin::Program);
   if (series)
     TakeSeriesNames(*series, report);
   return report;
@@ -133,19 +129,18 @@ void TFormularCCD::TakeSeriesNames(const TAavsoSeries &series, TImportReport &re
   const std::string star = ValidUtf8(Trim(series.Star));
   if (star.empty())
     report.Notes.push_back("Soubor neuvádí jméno hvězdy.");
-  else if (Trim(Form.Hvezda.Text()).empty())
-    Form.Hvezda.SetText(star);
-  else if (!SameName(star, Form.Hvezda.Text()))
-    report.Notes.push_back("Soubor je o hvězdě " + star + ", protokol zůstává o hvězdě " +
-                           Trim(Form.Hvezda.Text()) + ".");
+  else if (Trim(Doc.Hvezda).empty())
+    Doc.Hvezda = star;
+  else if (!SameName(star, Doc.Hvezda))
+    report.Notes.push_back("Soubor je o hvězdě " + star + ", protokol zůstává o hvězdě " + Trim(Doc.Hvezda) +
+                           ".");
   const std::string filter = ValidUtf8(Trim(series.Filter));
   if (filter.empty())
     return;
-  if (Trim(Form.Filtr.Text()).empty())
-    Form.Filtr.SetText(filter);
-  else if (!SameName(filter, Form.Filtr.Text()))
-    report.Notes.push_back("Soubor uvádí filtr " + filter + ", v protokolu zůstává " +
-                           Trim(Form.Filtr.Text()) + ".");
+  if (Trim(Doc.Filtr).empty())
+    Doc.Filtr = filter;
+  else if (!SameName(filter, Doc.Filtr))
+    report.Notes.push_back("Soubor uvádí filtr " + filter + ", v protokolu zůstává " + Trim(Doc.Filtr) + ".");
 }
 
 std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const TAavsoSeries &series) {
@@ -158,10 +153,10 @@ std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const 
       // The table holds geocentric moments; the star's coordinates turn the
       // report's heliocentric ones back. Without them (or with the empty
       // defaults) that cannot be done honestly.
-      if (!Form.CoordinatesKnown())
+      if (!Doc.CoordinatesKnown())
         throw EKalvornaError("Soubor uvádí časy jako HJD. Pro jejich převod na JD vyplňte nejprve souřadnice "
                              "hvězdy (rektascenzi a deklinaci) nebo je načtěte z katalogu.");
-      jd = GeocentricFromHeliocentric(jd, Form.GetRA(), Form.GetDEC());
+      jd = GeocentricFromHeliocentric(jd, Doc.GetRA(), Doc.GetDEC());
     }
     rows.push_back({jd, o.Magnitude, o.Fainter, o.DateDecimals, o.MagnitudeDecimals, o.Line});
   }
@@ -170,6 +165,6 @@ std::vector<TImportedRow> TFormularCCD::AavsoRows(const TAavsoFile &file, const 
 
 void TFormularCCD::ExportFile(int index, const std::string &fileName) {
   // The observer's code of the AAVSO is the window's to add (ExportLayoutCount).
-  const TProtocol protocol = Form.BuildProtocol();
+  const TProtocol protocol = Doc.BuildProtocol();
   WriteFileAtomic(fileName, index == 4 ? AavsoExtendedFile(protocol, "") : PlainTableFile(protocol, index));
 }

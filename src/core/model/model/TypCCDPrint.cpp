@@ -1,4 +1,4 @@
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "model/ProtocolPrint.h"
 #include "model/TypCCD.h"
 #include "print/PrintEngine.h"
@@ -11,21 +11,20 @@ void TFormularCCD::Print(TPrintEngine &engine) {
   PrintHeaderBlock(engine);
   PrintMinimumBlock(engine);
   PrintTableHeader(engine);
-  PrintObservationRows(engine, Form.Grid, RowLimit, [&] {
+  PrintObservationRows(engine, Doc.Grid, RowLimit, [&] {
     PrintHeaderBlock(engine);
     PrintMinimumBlock(engine);
     PrintTableHeader(engine);
   });
-  PrintChartPage(engine, Form, [&] { PrintChart(engine); });
+  PrintChartPage(engine, Doc, [&] { PrintChart(engine); });
 }
 
 void TFormularCCD::PrintHeaderBlock(TPrintEngine &engine) {
-  TableTop = PrintProtocolHeader(
-      engine, Form, true, CCDInstrumentLine(Form.Pristroj.Text(), Form.Kamera.Text(), Form.Filtr.Text()));
+  TableTop = PrintProtocolHeader(engine, Doc, true, CCDInstrumentLine(Doc.Pristroj, Doc.Kamera, Doc.Filtr));
 }
 
 void TFormularCCD::PrintMinimumBlock(TPrintEngine &engine) {
-  RowLimit = PrintProtocolMinimum(engine, Form, ProtocolEphemerisLine(Form));
+  RowLimit = PrintProtocolMinimum(engine, Doc, ProtocolEphemerisLine(Doc));
 }
 
 void TFormularCCD::PrintTableHeader(TPrintEngine &engine) {

@@ -2,20 +2,20 @@
 
 #include "astro/juldat.h"
 #include "io/ImportTable.h"
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "model/TypCCD.h"
 #include "model/TypVis.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 
-TFormular::TFormular(TFormState &form) : Form(form) {}
+TFormular::TFormular(TDocument &doc, IUiPort &ui) : Doc(doc), Ui(ui) {}
 
 TFormular::~TFormular() = default;
 
-std::unique_ptr<TFormular> TFormular::Create(TProtocolKind kind, TFormState &form) {
+std::unique_ptr<TFormular> TFormular::Create(TProtocolKind kind, TDocument &doc, IUiPort &ui) {
   if (kind == TProtocolKind::CCD)
-    return std::make_unique<TFormularCCD>(form);
-  return std::make_unique<TFormularVis>(form);
+    return std::make_unique<TFormularCCD>(doc, ui);
+  return std::make_unique<TFormularVis>(doc, ui);
 }
 
 void TFormular::Clear() {
@@ -23,22 +23,29 @@ void TFormular::Clear() {
 }
 
 void TFormular::ClearBase() {
-  Form.DropSuggestion();
-  Form.FileName.clear();
-  Form.Hvezda.SetText("");
-  Form.MAPKA.SetText("");
-  Form.RA.SetText("000000.0");
-  Form.DEC.SetText("+000000");
-  Form.Min.SetText("");
-  Form.PER.SetText("");
-  Form.Sestupnych.SetText("0");
+  // The values a protocol holds before anything is filled in.
+  const TProtocol fresh;
+  Doc.Hvezda = fresh.Hvezda;
+  Doc.MAPKA = fresh.MAPKA;
+  Doc.RA = fresh.RA;
+  Doc.DEC = fresh.DEC;
+  Doc.Min = fresh.Min;
+  Doc.PER = fresh.PER;
+  Doc.Sestupnych = fresh.Sestupnych;
   // 0 h UT of the day after the evening: the middle of the observing night.
-  Form.SetMinimum(NightMiddleJD(Form.Datum.Date()), TMinimumOrigin::NewProtocol);
+  Doc.SetMinimum(NightMiddleJD(Doc.Datum), TMinimumOrigin::NewProtocol);
   NextCompRow = 1;
 }
 
+void TFormular::Load(const TProtocol &p) {
+  Doc.SetRowsAndMinimum(p);
+  RecalculateAll();
+  if (Kind() == TProtocolKind::Visual && !p.Comps.empty())
+    ApplyComparisonNotes(Doc.Comps, p.Comps);
+}
+
 void TFormular::AppendGridRow() {
-  TStringGrid &grid = Form.Grid;
+  TCellTable &grid = Doc.Grid;
   const int row = grid.RowCount();
   grid.SetRowCount(row + 1);
   grid.SetCell(0, row, FormatInt(row));
@@ -47,7 +54,7 @@ void TFormular::AppendGridRow() {
 }
 
 bool TFormular::RowHoldsText(int row) const {
-  const TStringGrid &grid = Form.Grid;
+  const TCellTable &grid = Doc.Grid;
   for (const int col : {1, 2, 4})
     if (!TrimView(grid.Cell(col, row)).empty())
       return true;
@@ -60,29 +67,37 @@ std::string TFormular::MissingCellProblem(int row, const std::string &what) cons
   return "Chybí " + what + "; řádek se do grafu ani do výpočtů nezapočítá";
 }
 
-void TFormular::GridCellSelected(int, int) {}
+bool TFormular::GridColumnTyped(int) const {
+  return true;
+}
 
-void TFormular::CompsCellSelected(int, int) {}
+std::optional<bool> TFormular::CompsColumnTyped(int) const {
+  return std::nullopt;
+}
+
+std::vector<int> TFormular::CompsColWidths(int) const {
+  return {};
+}
 
 void TFormular::CountEstimates() {
-  const TStringGrid &grid = Form.Grid;
+  const TCellTable &grid = Doc.Grid;
   long long count = 0;
   for (int row = 1; row < grid.RowCount(); ++row)
     if (!grid.Cell(1, row).empty() && !grid.Cell(2, row).empty())
       ++count;
-  Form.Pocet.SetText(FormatInt(count));
+  Doc.Pocet = FormatInt(count);
 }
 
 void TFormular::CountDescending() {
   long long count = 0;
-  for (int row = 1; row < Form.Grid.RowCount(); ++row) {
+  for (int row = 1; row < Doc.Grid.RowCount(); ++row) {
     double jd = 0.0;
     double value = 0.0;
     TMagnitudeMark mark = mmNone;
-    if (GetTime(row, jd) && GetMagnitude(row, value, mark) && jd < Form.MinimumJD)
+    if (GetTime(row, jd) && GetMagnitude(row, value, mark) && jd < Doc.MinimumJD)
       ++count;
   }
-  Form.Sestupnych.SetText(FormatInt(count));
+  Doc.Sestupnych = FormatInt(count);
 }
 
 TImportReport TFormular::ImportFile(const std::string &) {
@@ -93,26 +108,14 @@ void TFormular::RecalculateAll() {}
 
 void TFormular::RowChanged(int row) {
   // Committing an edit in the last row always leaves an empty row below.
-  if (row == Form.Grid.RowCount() - 1)
+  if (row == Doc.Grid.RowCount() - 1)
     AppendGridRow();
 }
 
-void TFormular::GridEnterKey() {}
+TCellPos TFormular::GridEnterKey(int col, int row) {
+  return {col, row};
+}
 
 std::string TFormular::CellProblem(int, int) {
   return {};
-}
-
-void TFormular::ShowKindParts(TProtocolKind kind) {
-  const bool ccd = kind == TProtocolKind::CCD;
-  Form.CompSheet.Visible = !ccd;
-  Form.Kamera.Visible = ccd;
-  Form.Filtr.Visible = ccd;
-  Form.Zvetseni.Visible = !ccd;
-  Form.ImportTool.Visible = ccd;
-  Form.ExportTool.Visible = ccd;
-  Form.MAPKA.Visible = !ccd;
-  // Both kinds report their minima with the heliocentric and barycentric
-  // moments and O - C, which need the star's catalogue values.
-  Form.Katalog.Visible = true;
 }

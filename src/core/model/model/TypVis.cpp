@@ -1,8 +1,9 @@
 #include "model/TypVis.h"
 
 #include "astro/juldat.h"
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "model/VisualCells.h"
+#include "platform/UiPort.h"
 #include "util/CodePage.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
@@ -80,80 +81,67 @@ char AsciiLower(char c) {
 
 } // namespace
 
-TFormularVis::TFormularVis(TFormState &form) : TFormular(form) {
+TFormularVis::TFormularVis(TDocument &doc, IUiPort &ui) : TFormular(doc, ui) {
   Clear();
 }
 
 void TFormularVis::Clear() {
   TFormular::Clear();
-  ShowKindParts(TProtocolKind::Visual);
   ClearTable();
 }
 
 void TFormularVis::ClearTable() {
-  // The rows a proposal of the minimum was made from are gone.
-  Form.DropSuggestion();
-  const int rowHeight = Form.Ui.GridTextHeight() + 4;
-
-  TStringGrid &grid = Form.Grid;
-  grid.DefaultRowHeight = rowHeight;
+  TCellTable &grid = Doc.Grid;
   grid.SetColCount(5);
   grid.SetRowCount(2);
   static const char *const gridHeaders[] = {"Číslo", "Čas [UT]", "Odhad", "Odh. st.", "Poznámka"};
   for (int col = 0; col < 5; ++col)
     grid.SetCell(col, 0, gridHeaders[col]);
-  grid.ColWidths = {40, 100, 120, 100, std::max(grid.Width - 390, 0)};
-  ++grid.LayoutRevision;
   for (int row = 1; row < grid.RowCount(); ++row) {
     grid.SetCell(0, row, FormatInt(row));
     for (int col = 1; col < 5; ++col)
       grid.SetCell(col, row, "");
   }
-  // The cursor never rests on a header cell.
-  if (grid.Col() < 1 || grid.Row() < 1)
-    grid.SetCurrent(std::max(grid.Col(), 1), std::max(grid.Row(), 1));
 
-  TStringGrid &comps = Form.Comps;
-  comps.DefaultRowHeight = rowHeight;
+  TCellTable &comps = Doc.Comps;
   comps.SetColCount(3);
   comps.SetRowCount(6);
   static const char *const compHeaders[] = {"Označení", "Odh. st.", "Poznámka"};
   for (int col = 0; col < 3; ++col)
     comps.SetCell(col, 0, compHeaders[col]);
-  comps.ColWidths = {70, 70, std::max(comps.Width - 170, 0)};
-  ++comps.LayoutRevision;
   for (int row = 1; row < comps.RowCount(); ++row)
     for (int col = 0; col < 3; ++col)
       comps.SetCell(col, row, "");
-  if (comps.Row() < 1)
-    comps.SetCurrent(comps.Col(), 1);
-
-  GridCellSelected(grid.Col(), grid.Row());
-  CompsCellSelected(comps.Col(), comps.Row());
 }
 
-void TFormularVis::GridCellSelected(int col, int) {
+std::vector<int> TFormularVis::GridColWidths(int width) const {
+  return {40, 100, 120, 100, std::max(width - 390, 0)};
+}
+
+std::vector<int> TFormularVis::CompsColWidths(int width) const {
+  return {70, 70, std::max(width - 170, 0)};
+}
+
+bool TFormularVis::GridColumnTyped(int col) const {
   // The estimate in steps is computed, never typed.
-  Form.Grid.Editing = col != 3;
+  return col != 3;
 }
 
-void TFormularVis::CompsCellSelected(int col, int) {
+std::optional<bool> TFormularVis::CompsColumnTyped(int col) const {
   // Letters and values come from the estimates; only the note is typed.
-  Form.Comps.Editing = col == 2;
+  return col == 2;
 }
 
-void TFormularVis::GridEnterKey() {
-  TStringGrid &grid = Form.Grid;
-  if (grid.Col() != 2)
-    grid.SetCurrent(2, grid.Row());
-  else
-    grid.SetCurrent(1, grid.Row() + 1);
+TCellPos TFormularVis::GridEnterKey(int col, int row) {
+  if (col != 2)
+    return {2, row};
+  return {1, row + 1};
 }
 
 bool TFormularVis::ReadTimeCell(int row, int &hour, int &minute) {
   hour = 0;
   minute = 0;
-  const TStringGrid &grid = Form.Grid;
+  const TCellTable &grid = Doc.Grid;
   if (row <= 0 || row >= grid.RowCount())
     return true;
   const TTimeCellText own = ReadTimeCellText(grid.Cell(1, row));
@@ -183,8 +171,8 @@ bool TFormularVis::ReadTimeCell(int row, int &hour, int &minute) {
 
 bool TFormularVis::GetTime(int row, double &jd) {
   bool readable = false;
-  const std::string s = NormalisedTimeText(Form.Grid.Cell(1, row), readable);
-  if (!readable || !HasTime(ReadTimeCellText(Form.Grid.Cell(1, row))))
+  const std::string s = NormalisedTimeText(Doc.Grid.Cell(1, row), readable);
+  if (!readable || !HasTime(ReadTimeCellText(Doc.Grid.Cell(1, row))))
     return false;
   // After RecalculateAll every readable cell holds "hh:mm"; a cell not yet
   // rewritten is read by the simpler rule of digits alone being minutes.
@@ -201,7 +189,7 @@ bool TFormularVis::GetTime(int row, double &jd) {
   minute = std::clamp(minute, 0, 59);
   // Afternoon and evening hours belong to the evening date, the small hours
   // to the day after.
-  TDateTime date = DateOf(Form.Datum.Date());
+  TDateTime date = DateOf(Doc.Datum);
   if (hour < 12)
     date += 1;
   jd = DateTimeToJD(date + hour / 24.0 + minute / 1440.0);
@@ -209,7 +197,7 @@ bool TFormularVis::GetTime(int row, double &jd) {
 }
 
 std::string TFormularVis::CellProblem(int col, int row) {
-  const std::string &text = Form.Grid.Cell(col, row);
+  const std::string &text = Doc.Grid.Cell(col, row);
   if ((col == 1 || col == 2) && TrimView(text).empty())
     return MissingCellProblem(row, col == 1 ? "čas" : "odhad");
   if (text.empty())
@@ -222,7 +210,7 @@ std::string TFormularVis::CellProblem(int col, int row) {
 }
 
 bool TFormularVis::GetMagnitude(int row, double &value, TMagnitudeMark &mark) {
-  return ReadMarkedValue(Form.Grid.Cell(3, row), value, mark);
+  return ReadMarkedValue(Doc.Grid.Cell(3, row), value, mark);
 }
 
 TFormularVis::TEstimate TFormularVis::ParseEstimate(const std::string &text) {
@@ -264,7 +252,7 @@ TFormularVis::TEstimate TFormularVis::ParseEstimate(const std::string &text) {
 }
 
 double TFormularVis::CompValue(char letter) {
-  const TStringGrid &comps = Form.Comps;
+  const TCellTable &comps = Doc.Comps;
   const std::string key(1, letter);
   for (int row = 1; row < comps.RowCount(); ++row)
     if (comps.Cell(0, row) == key)
@@ -273,7 +261,7 @@ double TFormularVis::CompValue(char letter) {
 }
 
 void TFormularVis::AddComp(const std::string &letter, double value) {
-  TStringGrid &comps = Form.Comps;
+  TCellTable &comps = Doc.Comps;
   if (NextCompRow >= comps.RowCount())
     comps.SetRowCount(NextCompRow + 1);
   comps.SetCell(0, NextCompRow, letter);
@@ -283,7 +271,7 @@ void TFormularVis::AddComp(const std::string &letter, double value) {
 
 void TFormularVis::ClearComps() {
   NextCompRow = 1;
-  TStringGrid &comps = Form.Comps;
+  TCellTable &comps = Doc.Comps;
   for (int row = 1; row < comps.RowCount(); ++row) {
     comps.SetCell(0, row, "");
     comps.SetCell(1, row, "");
@@ -291,8 +279,8 @@ void TFormularVis::ClearComps() {
 }
 
 void TFormularVis::RecalculateAll() {
-  TBusyCursor busy(Form.Ui);
-  TStringGrid &grid = Form.Grid;
+  TBusyCursor busy(Ui);
+  TCellTable &grid = Doc.Grid;
   ClearComps();
 
   // First pass: normalise the times and collect the pairs of comparison
@@ -376,14 +364,14 @@ void TFormularVis::RecalculateAll() {
   // first row holding a letter counts.
   std::array<double, 128> compValue{};
   std::array<bool, 128> compKnown{};
-  for (int row = 1; row < Form.Comps.RowCount(); ++row) {
-    const std::string &letter = Form.Comps.Cell(0, row);
+  for (int row = 1; row < Doc.Comps.RowCount(); ++row) {
+    const std::string &letter = Doc.Comps.Cell(0, row);
     if (letter.size() != 1)
       continue;
     const unsigned char code = static_cast<unsigned char>(letter[0]);
     if (code < 128 && !compKnown[code]) {
       compKnown[code] = true;
-      compValue[code] = ReadNumber(Form.Comps.Cell(1, row));
+      compValue[code] = ReadNumber(Doc.Comps.Cell(1, row));
     }
   }
   auto valueOf = [&](char letter) {

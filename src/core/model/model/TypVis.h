@@ -6,7 +6,7 @@
 // steps against lettered comparison stars.
 class TFormularVis final : public TFormular {
 public:
-  explicit TFormularVis(TFormState &form);
+  TFormularVis(TDocument &doc, IUiPort &ui);
 
   TProtocolKind Kind() const override { return TProtocolKind::Visual; }
 
@@ -14,13 +14,15 @@ public:
   bool GetMagnitude(int row, double &value, TMagnitudeMark &mark) override;
   void Clear() override;
   void ClearTable() override;
-  void GridCellSelected(int col, int row) override;
-  void CompsCellSelected(int col, int row) override;
-  void PaintChart(IChartCanvas &canvas) override;
+  bool GridColumnTyped(int col) const override;
+  std::optional<bool> CompsColumnTyped(int col) const override;
+  std::vector<int> GridColWidths(int width) const override;
+  std::vector<int> CompsColWidths(int width) const override;
+  void PaintChart(IChartCanvas &canvas, const TMinimumSuggestion &suggestion) override;
   void RecalculateAll() override;
   void RowChanged(int row) override;
   void ExportFile(int index, const std::string &fileName) override;
-  void GridEnterKey() override;
+  TCellPos GridEnterKey(int col, int row) override;
   void Print(TPrintEngine &engine) override;
 
   std::string CellProblem(int col, int row) override;

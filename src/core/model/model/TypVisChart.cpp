@@ -1,10 +1,11 @@
+#include "model/Document.h"
 #include "model/LightCurve.h"
 #include "model/TypVis.h"
 
-void TFormularVis::PaintChart(IChartCanvas &canvas) {
-  PaintLightCurve(*this, Form, canvas, VisualLightCurve);
+void TFormularVis::PaintChart(IChartCanvas &canvas, const TMinimumSuggestion &suggestion) {
+  PaintLightCurve(*this, Doc, suggestion, canvas, VisualLightCurve);
 }
 
 void TFormularVis::PrintChart(TPrintEngine &engine) {
-  PrintLightCurve(*this, Form, engine, VisualLightCurve);
+  PrintLightCurve(*this, Doc, engine, VisualLightCurve);
 }

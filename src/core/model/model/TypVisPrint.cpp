@@ -1,4 +1,4 @@
-#include "model/FormState.h"
+#include "model/Document.h"
 #include "model/ProtocolPrint.h"
 #include "model/TypVis.h"
 #include "print/PrintEngine.h"
@@ -11,21 +11,20 @@ void TFormularVis::Print(TPrintEngine &engine) {
   PrintComparisons(engine);
   PrintTableHeader(engine);
   // Later pages repeat the blocks but not the comparison stars.
-  PrintObservationRows(engine, Form.Grid, RowLimit, [&] {
+  PrintObservationRows(engine, Doc.Grid, RowLimit, [&] {
     PrintHeaderBlock(engine);
     PrintMinimumBlock(engine);
     PrintTableHeader(engine);
   });
-  PrintChartPage(engine, Form, [&] { PrintChart(engine); });
+  PrintChartPage(engine, Doc, [&] { PrintChart(engine); });
 }
 
 void TFormularVis::PrintHeaderBlock(TPrintEngine &engine) {
-  TableTop = PrintProtocolHeader(engine, Form, false,
-                                 VisualInstrumentLine(Form.Pristroj.Text(), Form.Zvetseni.Text()));
+  TableTop = PrintProtocolHeader(engine, Doc, false, VisualInstrumentLine(Doc.Pristroj, Doc.Zvetseni));
 }
 
 void TFormularVis::PrintMinimumBlock(TPrintEngine &engine) {
-  RowLimit = PrintProtocolMinimum(engine, Form, ProtocolEphemerisLine(Form));
+  RowLimit = PrintProtocolMinimum(engine, Doc, ProtocolEphemerisLine(Doc));
 }
 
 void TFormularVis::PrintTableHeader(TPrintEngine &engine) {
@@ -58,7 +57,7 @@ void TFormularVis::PrintComparisons(TPrintEngine &engine) {
   engine.Font.Bold = false;
   engine.TableRule(50);
 
-  const TStringGrid &comps = Form.Comps;
+  const TCellTable &comps = Doc.Comps;
   for (int row = 1; row < comps.RowCount(); ++row) {
     if (comps.Cell(0, row).empty() || comps.Cell(1, row).empty())
       continue;
@@ -79,5 +78,5 @@ void TFormularVis::PrintComparisons(TPrintEngine &engine) {
   engine.Font.Bold = true;
   engine.WriteText("MAPKA: ");
   engine.Font.Bold = false;
-  engine.WriteLn(Form.MAPKA.Text());
+  engine.WriteLn(Doc.MAPKA);
 }
