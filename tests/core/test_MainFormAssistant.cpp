@@ -197,7 +197,8 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
     bool Kept;
   } cases[] = {
       // The proposal answers the rows and the minimum as they are ...
-      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.Table.GridSetEditText(2, 5, "0,9"); }, false},
+      {"edit of a cell", [](TFormFixture &f, TTempDir &) { f.Form.Table.GridSetEditText(2, 5, "0,9"); },
+       false},
       {"Delete in the table",
        [](TFormFixture &f, TTempDir &) {
          f.Form.Grid.SetCurrent(2, 5);
@@ -248,7 +249,8 @@ TEST(MainFormAssistant, AProposalGoesWhenTheRowsOrTheMinimumChange) {
       {"table recalculated", [](TFormFixture &f, TTempDir &) { f.Form.Table.Recalculate(); }, true},
       {"closing page", [](TFormFixture &f, TTempDir &) { f.Form.ClosingPageShown(); }, true},
       {"descending counted", [](TFormFixture &f, TTempDir &) { f.Form.Minimum.CountDescending(); }, true},
-      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.Files.SaveProject(dir.PathOf("night.xml")); }, true},
+      {"saved", [](TFormFixture &f, TTempDir &dir) { f.Form.Files.SaveProject(dir.PathOf("night.xml")); },
+       true},
   };
   for (const auto &c : cases) {
     TFormFixture f(TProtocolKind::CCD);
