@@ -6,7 +6,7 @@
 #include "form/MainForm.h"
 #include "io/Konfig.h"
 #include "io/ProtocolFile.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "util/FileIO.h"
 
 #include <benchmark/benchmark.h>

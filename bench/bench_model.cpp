@@ -6,7 +6,7 @@
 #include "form/MainForm.h"
 #include "io/ImportTable.h"
 #include "io/Konfig.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "util/FileIO.h"
 
 #include <benchmark/benchmark.h>

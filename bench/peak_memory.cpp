@@ -10,7 +10,7 @@
 #include "../tests/core/FakeSurface.h"
 #include "form/MainForm.h"
 #include "io/Konfig.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "platform/ChartCanvas.h"
 #include "print/PrintEngine.h"
 

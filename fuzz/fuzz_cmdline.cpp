@@ -2,7 +2,7 @@
 // usage error, never a job that lacks what it works on.
 #include "batch/Batch.h"
 #include "model/Controls.h"
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 #include "util/Error.h"
 
 #include <cmath>

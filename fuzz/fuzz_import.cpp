@@ -9,7 +9,7 @@
 // the import file.
 #include "FuzzSupport.h"
 
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 #include "util/Error.h"
 
 #include <cmath>

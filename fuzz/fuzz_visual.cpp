@@ -5,7 +5,7 @@
 // Input: rows separated by LF, cells (time, estimate, steps, note) by TAB.
 #include "FuzzSupport.h"
 
-#include "model/TypVis.h"
+#include "model/FormularVis.h"
 #include "model/VisualCells.h"
 
 #include <climits>

@@ -3,7 +3,7 @@
 #include "AppPaths.h"
 #include "NahledDlg.h"
 #include "QtPrintSurface.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "print/PrintEngine.h"
 #include "util/Error.h"
 

@@ -9,7 +9,7 @@
 #include "catalog/Katalog.h"
 #include "form/PredictionForm.h"
 #include "model/NightChart.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

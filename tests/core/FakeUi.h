@@ -7,7 +7,7 @@
 
 #include "form/MainForm.h"
 #include "io/Konfig.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "platform/UiPort.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"

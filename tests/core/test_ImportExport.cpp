@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 
 #include "io/AavsoImport.h"
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 

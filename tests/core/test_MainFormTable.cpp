@@ -1,6 +1,6 @@
 #include "FakeUi.h"
 
-#include "model/TypVis.h"
+#include "model/FormularVis.h"
 
 #include <gtest/gtest.h>
 

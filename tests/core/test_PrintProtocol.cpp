@@ -4,8 +4,8 @@
 
 #include "astro/juldat.h"
 #include "model/ProtocolPrint.h"
-#include "model/TypCCD.h"
-#include "model/TypVis.h"
+#include "model/FormularCCD.h"
+#include "model/FormularVis.h"
 #include "print/PrintEngine.h"
 
 #include <gtest/gtest.h>

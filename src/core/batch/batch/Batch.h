@@ -3,7 +3,7 @@
 #include "analysis/Prediction.h"
 #include "document/Protocol.h"
 #include "model/Document.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UiPort.h"
 #include "util/DateTime.h"

@@ -4,7 +4,7 @@
 #include "form/MainForm.h"
 #include "io/Konfig.h"
 #include "io/ProtocolFile.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Utils.h"

@@ -5,7 +5,7 @@
 #include "form/LoadKatDlg.h"
 #include "io/Konfig.h"
 #include "io/ProtocolFile.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "platform/ChartCanvas.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"

@@ -5,7 +5,7 @@
 #include "form/MainForm.h"
 #include "io/ProtocolFile.h"
 #include "model/LightPoints.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"

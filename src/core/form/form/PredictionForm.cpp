@@ -5,7 +5,7 @@
 #include "form/MainForm.h"
 #include "io/Konfig.h"
 #include "model/NightChart.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "platform/ChartCanvas.h"
 #include "util/Error.h"
 #include "util/LocalTime.h"

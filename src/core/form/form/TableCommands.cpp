@@ -5,7 +5,7 @@
 #include "io/AavsoExport.h"
 #include "io/ImportTable.h"
 #include "io/Konfig.h"
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 #include "util/Error.h"
 #include "util/FileIO.h"
 #include "util/Numbers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TypClass.h"
+#include "model/Formular.h"
 
 #include <cstdint>
 #include <span>

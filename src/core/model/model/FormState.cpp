@@ -8,7 +8,7 @@
 #include "astro/Coordinates.h"
 #include "astro/juldat.h"
 #include "catalog/CatalogValues.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"
 #include "util/Numbers.h"

@@ -6,7 +6,7 @@
 #include "model/Controls.h"
 #include "model/Document.h"
 #include "model/MinimumSuggestion.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 #include "platform/UiPort.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "model/LightPoints.h"
 
 #include "model/FormState.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 
 #include "astro/juldat.h"
 #include "io/AavsoExport.h"

@@ -1,6 +1,6 @@
 #include "model/Document.h"
 #include "model/LightCurve.h"
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 
 void TFormularCCD::PaintChart(IChartCanvas &canvas, const TMinimumSuggestion &suggestion) {
   PaintLightCurve(*this, Doc, suggestion, canvas, CCDLightCurve);

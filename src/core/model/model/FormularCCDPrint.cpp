@@ -1,6 +1,6 @@
 #include "model/Document.h"
 #include "model/ProtocolPrint.h"
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 #include "print/PrintEngine.h"
 #include "util/Numbers.h"
 

@@ -1,7 +1,7 @@
 #include "FakeUi.h"
 
-#include "model/TypCCD.h"
-#include "model/TypVis.h"
+#include "model/FormularCCD.h"
+#include "model/FormularVis.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::vector<std::string> Row(const TStringGrid &grid, int row) {
 
 } // namespace
 
-TEST(TypClass, CreateMakesTheKindAsked) {
+TEST(Formular, CreateMakesTheKindAsked) {
   TFormFixture f(TProtocolKind::Visual);
   EXPECT_EQ(f.Formular().Kind(), TProtocolKind::Visual);
   EXPECT_NE(dynamic_cast<TFormularVis *>(f.Form.Formular.get()), nullptr);
@@ -28,7 +28,7 @@ TEST(TypClass, CreateMakesTheKindAsked) {
   EXPECT_NE(dynamic_cast<TFormularCCD *>(f.Form.Formular.get()), nullptr);
 }
 
-TEST(TypClass, NewVisualProtocolHasTheEmptyVisualLayout) {
+TEST(Formular, NewVisualProtocolHasTheEmptyVisualLayout) {
   TFormFixture f(TProtocolKind::Visual);
   const TMainForm &form = f.Form;
   ASSERT_EQ(form.Grid.RowCount(), 2);
@@ -73,7 +73,7 @@ TEST(TypClass, NewVisualProtocolHasTheEmptyVisualLayout) {
   EXPECT_FALSE(form.Comps.Editing);
 }
 
-TEST(TypClass, NewCcdProtocolHasTheCcdLayoutAndHidesTheComparisonPage) {
+TEST(Formular, NewCcdProtocolHasTheCcdLayoutAndHidesTheComparisonPage) {
   TFormFixture f(TProtocolKind::CCD);
   const TMainForm &form = f.Form;
   ASSERT_EQ(form.Grid.RowCount(), 2);
@@ -90,7 +90,7 @@ TEST(TypClass, NewCcdProtocolHasTheCcdLayoutAndHidesTheComparisonPage) {
   EXPECT_TRUE(form.ExportTool.Visible);
 }
 
-TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
+TEST(Formular, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   TFormFixture f(TProtocolKind::Visual, EncodeDate(2005, 5, 12));
   EXPECT_DOUBLE_EQ(f.Form.Doc.MinimumJD, 2453503.5);
 
@@ -134,7 +134,7 @@ TEST(TypClass, ClearResetsTheProtocolButKeepsObserverSiteAndDate) {
   EXPECT_EQ(form.Comps.Cell(2, 5), "");
 }
 
-TEST(TypClass, CountEstimatesCountsRowsWithTimeAndEstimateUnparsed) {
+TEST(Formular, CountEstimatesCountsRowsWithTimeAndEstimateUnparsed) {
   struct Case {
     std::vector<std::string> Times;
     std::vector<std::string> Estimates;
@@ -154,7 +154,7 @@ TEST(TypClass, CountEstimatesCountsRowsWithTimeAndEstimateUnparsed) {
   }
 }
 
-TEST(TypClass, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
+TEST(Formular, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
   TFormFixture f(TProtocolKind::CCD);
   f.Form.Doc.MinimumJD = 2453444.45;
   f.SetColumn(1, {"2453444,40", "53444,41", "2453444,45", "2453444,42", "abc", "2453444,43", "2453444,50"});
@@ -166,7 +166,7 @@ TEST(TypClass, CountDescendingCountsReadableRowsStrictlyBeforeTheMinimum) {
   EXPECT_TRUE(f.Form.Modified());
 }
 
-TEST(TypClass, RowChangedAppendsANumberedRowOnlyAfterTheLastRow) {
+TEST(Formular, RowChangedAppendsANumberedRowOnlyAfterTheLastRow) {
   for (TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TFormFixture f(kind);
     f.SetColumn(4, {"a", "b", "c", "d", "e"});
@@ -178,7 +178,7 @@ TEST(TypClass, RowChangedAppendsANumberedRowOnlyAfterTheLastRow) {
   }
 }
 
-TEST(TypClass, CellSelectionSwitchesEditingOffOnlyForComputedCells) {
+TEST(Formular, CellSelectionSwitchesEditingOffOnlyForComputedCells) {
   for (TProtocolKind kind : {TProtocolKind::Visual, TProtocolKind::CCD}) {
     TFormFixture f(kind);
     for (int col = 0; col < 5; ++col) {
@@ -198,7 +198,7 @@ TEST(TypClass, CellSelectionSwitchesEditingOffOnlyForComputedCells) {
   EXPECT_TRUE(ccd.Form.Comps.Editing);
 }
 
-TEST(TypClass, GridEnterKeyWalksTimeThenEstimateThenNextTime) {
+TEST(Formular, GridEnterKeyWalksTimeThenEstimateThenNextTime) {
   struct Case {
     TProtocolKind Kind;
     int Col, Row, Rows;
@@ -224,7 +224,7 @@ TEST(TypClass, GridEnterKeyWalksTimeThenEstimateThenNextTime) {
   }
 }
 
-TEST(TypClass, StarNameLimitsTypingOnlyAndKeepsLongerNamesWhole) {
+TEST(Formular, StarNameLimitsTypingOnlyAndKeepsLongerNamesWhole) {
   TFormFixture f(TProtocolKind::Visual);
   EXPECT_EQ(f.Form.Hvezda.MaxLength, 13);
   // A name from a file, the catalogue or the command line is never cut.

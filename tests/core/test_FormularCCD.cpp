@@ -1,6 +1,6 @@
 #include "FakeUi.h"
 
-#include "model/TypCCD.h"
+#include "model/FormularCCD.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct TCcdFixture : TFormFixture {
 
 } // namespace
 
-TEST(TypCCD, GetTimeReadsFullAndReducedJulianDates) {
+TEST(FormularCCD, GetTimeReadsFullAndReducedJulianDates) {
   struct Case {
     const char *Cell;
     bool Ok;
@@ -43,7 +43,7 @@ TEST(TypCCD, GetTimeReadsFullAndReducedJulianDates) {
   }
 }
 
-TEST(TypCCD, GetMagnitudeReadsColumnTwoWithOneMark) {
+TEST(FormularCCD, GetMagnitudeReadsColumnTwoWithOneMark) {
   struct Case {
     const char *Cell;
     bool Ok;
@@ -73,7 +73,7 @@ TEST(TypCCD, GetMagnitudeReadsColumnTwoWithOneMark) {
   }
 }
 
-TEST(TypCCD, RowChangedRewritesPointsAsCommasAndComputesThePhase) {
+TEST(FormularCCD, RowChangedRewritesPointsAsCommasAndComputesThePhase) {
   // RA 7 h, declination 0: in mid-March 2005 the heliocentric correction is
   // +0.00197 d at 2453444.413 and +0.00200 d at 2453444.10.
   TCcdFixture f;
@@ -101,7 +101,7 @@ TEST(TypCCD, RowChangedRewritesPointsAsCommasAndComputesThePhase) {
   EXPECT_FALSE(f.Form.Grid.Cell(3, 1).empty());
 }
 
-TEST(TypCCD, WithoutAPeriodThePhaseColumnIsEmptied) {
+TEST(FormularCCD, WithoutAPeriodThePhaseColumnIsEmptied) {
   for (const char *period : {"", "0", "-0,5", "abc"}) {
     TCcdFixture f;
     f.Form.PER.SetText(period);
@@ -112,7 +112,7 @@ TEST(TypCCD, WithoutAPeriodThePhaseColumnIsEmptied) {
   }
 }
 
-TEST(TypCCD, RecalculateAllProcessesRowsWithATimeAndCountsThem) {
+TEST(FormularCCD, RecalculateAllProcessesRowsWithATimeAndCountsThem) {
   TCcdFixture f;
   f.Form.PER.SetText("0,5");
   f.Ui.BusyBegins = 0; // the new period has been applied at once
@@ -131,7 +131,7 @@ TEST(TypCCD, RecalculateAllProcessesRowsWithATimeAndCountsThem) {
   EXPECT_EQ(f.Ui.BusyDepth, 0);
 }
 
-TEST(TypCCD, ExtremeNumbersGiveNoPhaseInsteadOfNonsense) {
+TEST(FormularCCD, ExtremeNumbersGiveNoPhaseInsteadOfNonsense) {
   TCcdFixture f;
   f.Form.PER.SetText("1e-300");
   f.SetColumn(1, {"1e300", "2453444,5"});

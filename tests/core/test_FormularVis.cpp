@@ -1,6 +1,6 @@
 #include "FakeUi.h"
 
-#include "model/TypVis.h"
+#include "model/FormularVis.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct TVisFixture : TFormFixture {
 
 } // namespace
 
-TEST(TypVis, RecalculateAllNormalisesTimesWithTheHourCarriedDown) {
+TEST(FormularVis, RecalculateAllNormalisesTimesWithTheHourCarriedDown) {
   struct Case {
     std::vector<std::string> Typed;
     std::vector<std::string> Expected;
@@ -69,7 +69,7 @@ TEST(TypVis, RecalculateAllNormalisesTimesWithTheHourCarriedDown) {
   }
 }
 
-TEST(TypVis, ReadTimeCellCarriesOverLongRunsWithoutRecursion) {
+TEST(FormularVis, ReadTimeCellCarriesOverLongRunsWithoutRecursion) {
   TVisFixture f;
   f.SetColumn(1, {"21:50", "55", "05", "10"});
   int hour = -1, minute = -1;
@@ -97,7 +97,7 @@ TEST(TypVis, ReadTimeCellCarriesOverLongRunsWithoutRecursion) {
   EXPECT_EQ(minute, 30);
 }
 
-TEST(TypVis, GetTimePutsMorningHoursOnTheDayAfterTheEvening) {
+TEST(FormularVis, GetTimePutsMorningHoursOnTheDayAfterTheEvening) {
   struct Case {
     const char *Cell;
     double Expected;
@@ -124,7 +124,7 @@ TEST(TypVis, GetTimePutsMorningHoursOnTheDayAfterTheEvening) {
   }
 }
 
-TEST(TypVis, UnreadableCellsAreMarkedAndNotPlotted) {
+TEST(FormularVis, UnreadableCellsAreMarkedAndNotPlotted) {
   TVisFixture f;
   // Estimates without the variable say nothing of its brightness: "a2q"
   // once read as 0.0, the brightest point of the night, and "a3b" took part
@@ -164,7 +164,7 @@ TEST(TypVis, UnreadableCellsAreMarkedAndNotPlotted) {
   EXPECT_EQ(plotted, 1);
 }
 
-TEST(TypVis, ParseEstimateReadsLettersAndSteps) {
+TEST(FormularVis, ParseEstimateReadsLettersAndSteps) {
   struct Case {
     const char *Text;
     char A, B;
@@ -200,7 +200,7 @@ TEST(TypVis, ParseEstimateReadsLettersAndSteps) {
   }
 }
 
-TEST(TypVis, RecalculateAllBuildsTheScaleAndEveryRowsBrightness) {
+TEST(FormularVis, RecalculateAllBuildsTheScaleAndEveryRowsBrightness) {
   struct Case {
     const char *Name;
     std::vector<std::string> Estimates;
@@ -240,7 +240,7 @@ TEST(TypVis, RecalculateAllBuildsTheScaleAndEveryRowsBrightness) {
   }
 }
 
-TEST(TypVis, RecalculateAllSkipsRowsWithoutTimeOrEstimate) {
+TEST(FormularVis, RecalculateAllSkipsRowsWithoutTimeOrEstimate) {
   TVisFixture f;
   f.Form.Grid.SetRowCount(5);
   f.Recalculate({"21:00", "", "21:10", "21:20"}, {"a2v3b", "a2v3b", "", "b1v2c"});
@@ -252,7 +252,7 @@ TEST(TypVis, RecalculateAllSkipsRowsWithoutTimeOrEstimate) {
   EXPECT_EQ(f.Form.Pocet.Text(), "2");
 }
 
-TEST(TypVis, TheScaleGrowsCompsAndKeepsTheNotes) {
+TEST(FormularVis, TheScaleGrowsCompsAndKeepsTheNotes) {
   TVisFixture f;
   f.Form.Comps.SetCell(2, 1, "jasná");
   f.Form.Comps.SetCell(0, 4, "z"); // left over from an earlier scale
@@ -274,7 +274,7 @@ TEST(TypVis, TheScaleGrowsCompsAndKeepsTheNotes) {
   EXPECT_DOUBLE_EQ(f.Vis().CompValue('h'), 0.0);
 }
 
-TEST(TypVis, HugeStepCountsNeitherOverflowNorCrash) {
+TEST(FormularVis, HugeStepCountsNeitherOverflowNorCrash) {
   TVisFixture f;
   f.Recalculate({"21:00", "21:10", "21:20"},
                 {"a2147483647v2147483647b", "a2147483647v2147483647b", "b2147483647v1c"});
@@ -282,7 +282,7 @@ TEST(TypVis, HugeStepCountsNeitherOverflowNorCrash) {
   EXPECT_EQ(f.Column(3)[0], "2147483647,0");
 }
 
-TEST(TypVis, GetMagnitudeReadsOneMark) {
+TEST(FormularVis, GetMagnitudeReadsOneMark) {
   struct Case {
     const char *Cell;
     bool Ok;
@@ -306,7 +306,7 @@ TEST(TypVis, GetMagnitudeReadsOneMark) {
   }
 }
 
-TEST(TypVis, RowChangedAppendsThenRecalculatesUnderTheBusyCursor) {
+TEST(FormularVis, RowChangedAppendsThenRecalculatesUnderTheBusyCursor) {
   TVisFixture f;
   f.SetColumn(1, {"21:50"});
   f.SetColumn(2, {"a2v3b"});

@@ -1,6 +1,6 @@
 #include "model/Document.h"
 #include "model/LightCurve.h"
-#include "model/TypVis.h"
+#include "model/FormularVis.h"
 
 void TFormularVis::PaintChart(IChartCanvas &canvas, const TMinimumSuggestion &suggestion) {
   PaintLightCurve(*this, Doc, suggestion, canvas, VisualLightCurve);

@@ -2,7 +2,7 @@
 
 #include "io/AavsoImport.h"
 #include "io/ImportTable.h"
-#include "model/TypClass.h"
+#include "model/Formular.h"
 
 // A CCD protocol: times as Julian Dates, brightness as differential
 // magnitudes, and a phase for every row from the catalogue elements.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TypClass.h"
+#include "model/Formular.h"
 
 // A visual protocol: times as hours and minutes, brightness estimated in
 // steps against lettered comparison stars.

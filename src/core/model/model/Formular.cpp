@@ -1,10 +1,10 @@
-#include "model/TypClass.h"
+#include "model/Formular.h"
 
 #include "astro/juldat.h"
 #include "io/ImportTable.h"
 #include "model/Document.h"
-#include "model/TypCCD.h"
-#include "model/TypVis.h"
+#include "model/FormularCCD.h"
+#include "model/FormularVis.h"
 #include "util/Numbers.h"
 #include "util/Utils.h"
 

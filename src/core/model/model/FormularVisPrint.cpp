@@ -1,6 +1,6 @@
 #include "model/Document.h"
 #include "model/ProtocolPrint.h"
-#include "model/TypVis.h"
+#include "model/FormularVis.h"
 #include "print/PrintEngine.h"
 #include "util/Utils.h"
 

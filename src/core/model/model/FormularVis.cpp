@@ -1,4 +1,4 @@
-#include "model/TypVis.h"
+#include "model/FormularVis.h"
 
 #include "astro/juldat.h"
 #include "model/Document.h"
